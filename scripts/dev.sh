@@ -1,0 +1,51 @@
+#!/bin/sh
+# Sets up a Debian 12 machine for ORVELA, builds it, and runs it or its tests.
+#   scripts/dev.sh run    install what is missing, build, start the program
+#   scripts/dev.sh test   install what is missing, build, run every test under Xvfb
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVELA_BUILD_DIR:-$here/build}
+
+packages="cmake ninja-build g++ pkg-config file dpkg-dev \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev \
+    qt6-webengine-dev qt6-webengine-dev-tools qt6-translations-l10n \
+    fonts-dejavu-core xdg-utils \
+    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream"
+
+install_missing() {
+    missing=""
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    echo "Installing:$missing"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$build" --parallel
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    configure_and_build
+    exec "$build/src/orvela"
+    ;;
+test)
+    install_missing
+    configure_and_build
+    # One Xvfb screen at 96 DPI for the whole suite; tests use real windows.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
+        ctest --test-dir "$build" --output-on-failure --no-tests=error
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,163 @@
+#include "key/keynavigator.h"
+
+#include "key/transitions.h"
+#include "window/optionbutton.h"
+#include "window/steplayout.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace Orvela {
+namespace {
+
+enum MessageKind { NoSelection, UnderConstruction };
+
+} // namespace
+
+KeyNavigator::KeyNavigator(WindowContext context, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context))
+{
+}
+
+KeyNavigator::~KeyNavigator() = default;
+
+void KeyNavigator::start()
+{
+    requestTransition(QString(rootStepId.toString()));
+}
+
+bool KeyNavigator::accepts(const StepWindow *window) const
+{
+    // Once an action is under way, the window it leaves takes no more.
+    return window && window == m_current.get() && !m_transitionPending;
+}
+
+void KeyNavigator::onNext(StepWindow *window)
+{
+    if (!accepts(window) || m_inMessage)
+        return;
+
+    // Walk the option buttons in control order; the last selected one wins.
+    bool found = false;
+    QString chosenTag;
+    for (QWidget *control : window->controls()) {
+        if (auto *option = qobject_cast<OptionButton *>(control); option && option->isChecked()) {
+            found = true;
+            chosenTag = option->tag();
+        }
+    }
+    if (!found) {
+        showMessage(NoSelection);
+        return;
+    }
+
+    bool isNumber = false;
+    const int chosen = chosenTag.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        return;
+    const QString step = window->stepId();
+    for (int number = 1; number <= branchCount(step); ++number) {
+        if (number != chosen)
+            continue;
+        const Branch branch = branchOf(step, number);
+        if (branch.kind == Branch::Kind::Enter)
+            requestTransition(branch.target.toString());
+        else if (branch.kind == Branch::Kind::UnderConstruction)
+            showMessage(UnderConstruction);
+        return;
+    }
+}
+
+void KeyNavigator::onBack(StepWindow *window)
+{
+    if (!accepts(window) || m_inMessage)
+        return;
+    const QStringView parent = parentOf(window->step().id);
+    if (!parent.isEmpty())
+        requestTransition(parent.toString());
+}
+
+void KeyNavigator::onClose(StepWindow *window)
+{
+    if (!accepts(window))
+        return;
+    requestTransition(std::nullopt);
+}
+
+void KeyNavigator::requestTransition(std::optional<QString> target)
+{
+    // The transition runs from the event loop, never inside a handler of the
+    // window that it unloads.
+    m_transitionPending = true;
+    m_pendingTarget = std::move(target);
+    if (!m_inMessage)
+        QMetaObject::invokeMethod(this, &KeyNavigator::runTransition, Qt::QueuedConnection);
+}
+
+void KeyNavigator::runTransition()
+{
+    if (!m_transitionPending || m_inMessage)
+        return;
+    m_transitionPending = false;
+    const std::optional<QString> target = std::exchange(m_pendingTarget, std::nullopt);
+    try {
+        leave();
+        if (target)
+            enter(*target);
+    } catch (const std::exception &e) {
+        m_current.reset();
+        Q_EMIT failed(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    if (!m_current)
+        Q_EMIT finished();
+}
+
+void KeyNavigator::leave()
+{
+    m_current.reset();
+}
+
+void KeyNavigator::enter(const QString &stepId)
+{
+    const Step *step = findStep(stepId);
+    const StepLayout *layout = findLayout(stepId);
+    if (!step || !layout)
+        throw std::runtime_error("no step window named " + stepId.toStdString());
+
+    m_current = std::make_unique<StepWindow>(*step, *layout, m_context);
+    StepWindow *window = m_current.get();
+    connect(window, &StepWindow::nextClicked, this, [this, window] { onNext(window); });
+    connect(window, &StepWindow::backClicked, this, [this, window] { onBack(window); });
+    connect(window, &StepWindow::closeClicked, this, [this, window] { onClose(window); });
+    connect(window, &StepWindow::closeRequested, this, [this, window] { onClose(window); });
+    window->load();
+    window->show();
+}
+
+void KeyNavigator::showMessage(int kind)
+{
+    QPointer<StepWindow> window = m_current.get();
+    const bool noSelection = kind == NoSelection;
+    // Parented to the step window, modal: the window takes no input meanwhile.
+    QPointer<QMessageBox> box = new QMessageBox(
+        noSelection ? QMessageBox::Critical : QMessageBox::Information,
+        noSelection ? u"Seçim yapılmadı!"_s : u"Yapım aşamasında"_s,
+        noSelection ? u"Lütfen birini seçiniz !"_s : u"Yapım aşamasında"_s,
+        QMessageBox::Ok, window);
+    box->setWindowModality(Qt::ApplicationModal);
+    m_inMessage = true;
+    box->exec();
+    m_inMessage = false;
+    delete box.data();
+    // A close that came while the message was up is carried out now.
+    if (m_transitionPending)
+        QMetaObject::invokeMethod(this, &KeyNavigator::runTransition, Qt::QueuedConnection);
+}
+
+} // namespace Orvela

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "window/stepwindow.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Orvela {
+
+// Owns the one step window and moves between the steps of the key: Next,
+// Back, Close and the window system's close. Every transition unloads the
+// current window first and then creates, loads and shows the next one.
+class KeyNavigator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KeyNavigator(WindowContext context, QObject *parent = nullptr);
+    ~KeyNavigator() override;
+
+    // Program start: enter the root step.
+    void start();
+
+    StepWindow *currentWindow() const { return m_current.get(); }
+
+Q_SIGNALS:
+    // After an action has been handled, no step window is left.
+    void finished();
+    // A window operation failed; the program must end.
+    void failed(const QString &message);
+
+private:
+    void onNext(StepWindow *window);
+    void onBack(StepWindow *window);
+    void onClose(StepWindow *window);
+
+    bool accepts(const StepWindow *window) const;
+    // Queues leaving the current step and entering target (none: just leave).
+    void requestTransition(std::optional<QString> target);
+    void runTransition();
+    void enter(const QString &step);
+    void leave();
+    void showMessage(int kind);
+
+    WindowContext m_context;
+    std::unique_ptr<StepWindow> m_current;
+    bool m_transitionPending = false;
+    std::optional<QString> m_pendingTarget;
+    bool m_inMessage = false;
+};
+
+} // namespace Orvela

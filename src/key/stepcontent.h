@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <span>
+
+namespace Orvela {
+
+enum class StepKind { Question, Result };
+
+// The stored pictures, addressed by name (see window/pictures.h).
+enum class Asset {
+    None,
+    WindowIcon,
+    LogoPicture,
+    OfflineBanner,
+    ButtonIleri,
+    ButtonGeri,
+    ButtonKapat,
+    TreeNeedleBundles,
+    TreeBroadLeaf,
+    TreeNeedleFascicle,
+    TreeScaleLeaves,
+    TreeSingleNeedles,
+    TreeNeedleTufts,
+    TreeFlatNeedles,
+    TreeBlueSprucePhoto,
+};
+
+// One answer of a question step: an option button under a picture slot.
+struct Choice {
+    int position;             // 1..3, from the left
+    QStringView optionButton; // Option1..Option3
+    QStringView caption;
+    QStringView tag;          // "1".."3"
+    QStringView pictureSlot;  // Picture1..Picture3
+    Asset picture;
+};
+
+// A labelled text of a card: which label shows which line.
+struct CardText {
+    QStringView control;
+    QStringView text;
+};
+
+// One species of a result step, top to bottom.
+struct Card {
+    int position; // column 1..3
+    QStringView pictureSlot;
+    Asset picture;
+    std::span<const CardText> lines;
+    CardText commonName;
+    CardText scientificName; // caption of the species link
+};
+
+struct Step {
+    QStringView id;
+    StepKind kind;
+    CardText note; // control is empty when the step has no note
+    std::span<const Choice> choices;
+    std::span<const Card> cards;
+
+    bool isQuestion() const { return kind == StepKind::Question; }
+};
+
+// The whole key, read-only.
+std::span<const Step> allSteps();
+// nullptr when id names no step.
+const Step *findStep(QStringView id);
+
+inline constexpr QStringView rootStepId = u"f1";
+
+// "ORVELA - <site address text> - <step identifier>"
+QString windowTitle(const Step &step);
+
+// Texts shared by every step window.
+QString creditText();
+QString emailLabelText(); // the contact address followed by one blank
+
+} // namespace Orvela

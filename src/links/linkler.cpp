@@ -1,0 +1,34 @@
+#include "links/linkler.h"
+
+#include "orvela_config.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace linkler {
+
+void openlink(const QString &target, int showCommand)
+{
+    // The desktop decides the window's size; every caller asks for normal.
+    Q_UNUSED(showCommand);
+    const QUrl url(target, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    // On Linux this runs xdg-open with the address as one argument (no shell),
+    // or asks the desktop portal when sandboxed. The answer is dropped.
+    QDesktopServices::openUrl(url);
+}
+
+QString homePageAddress()
+{
+    return u"http://"_s + QString::fromUtf8(Orvela::Config::webHost) + u'/';
+}
+
+QString contactMailAddress()
+{
+    return u"mailto:"_s + QString::fromUtf8(Orvela::Config::contactEmail);
+}
+
+} // namespace linkler

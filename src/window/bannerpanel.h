@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+namespace Orvela {
+
+class BannerView;
+
+// "http://" + the makers' web host + "/orvela/orvela-reklam.php", the same
+// for every step.
+QUrl bannerPageAddress();
+
+class PictureBox;
+
+// The banner strip: the web view with the offline picture directly in front.
+// Its whole state is which of the two is visible.
+class BannerPanel : public QObject
+{
+    Q_OBJECT
+public:
+    BannerPanel(BannerView *view, PictureBox *offlineImage, QObject *parent);
+
+    // The window's Load: one navigation to the banner page address.
+    void start(const QUrl &address);
+
+private:
+    void goOnline();
+    void goOffline();
+
+    QPointer<BannerView> m_view;
+    QPointer<PictureBox> m_offline;
+};
+
+} // namespace Orvela

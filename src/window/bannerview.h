@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+namespace Orvela {
+
+// The web view of the banner strip (WebBrowser1): loads one address and
+// reports document completion and navigation failure, of the page or of
+// any frame in it.
+class BannerView : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void navigate(const QUrl &address) = 0;
+
+Q_SIGNALS:
+    void documentComplete();
+    void navigateError();
+};
+
+// Stand-in with no engine behind it: it never completes, so the strip stays
+// in loading with the offline picture in front.
+class InertBannerView : public BannerView
+{
+    Q_OBJECT
+public:
+    using BannerView::BannerView;
+
+    void navigate(const QUrl &address) override { m_address = address; }
+    QUrl address() const { return m_address; }
+
+private:
+    QUrl m_address;
+};
+
+using BannerViewFactory = std::function<BannerView *(QWidget *parent)>;
+
+BannerView *createInertBannerView(QWidget *parent);
+
+} // namespace Orvela

@@ -1,0 +1,200 @@
+#include "window/steplayout.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Orvela {
+
+ControlKind kindOf(Role role)
+{
+    switch (role) {
+    case Role::Logo:
+    case Role::OfflineImage:
+    case Role::PictureSlot:
+    case Role::PictureButton:
+        return ControlKind::PictureBox;
+    case Role::WebView:
+        return ControlKind::WebView;
+    case Role::Frame:
+        return ControlKind::Frame;
+    case Role::Choice:
+        return ControlKind::OptionButton;
+    case Role::Note:
+    case Role::NoteWindowFont:
+    case Role::CardLine:
+    case Role::CardName:
+    case Role::SpeciesLink:
+    case Role::Credit:
+    case Role::Email:
+        return ControlKind::Label;
+    }
+    return ControlKind::Label;
+}
+
+bool takesFocus(ControlKind kind)
+{
+    return kind == ControlKind::PictureBox || kind == ControlKind::OptionButton
+           || kind == ControlKind::WebView;
+}
+
+namespace {
+
+using R = Role;
+
+// Picture-buttons size themselves to their pictures; 1395 x 285 is that size.
+constexpr int btnW = 1395;
+constexpr int btnH = 285;
+constexpr int slotW = 2175;
+constexpr int slotH = 3015;
+
+constexpr std::array f1{
+    ControlSpec{u"logo", R::Logo, {120, 150, 1395, 900}, 2},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 120, 7080, 960}, 6},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 120, 7080, 960}, 5},
+    ControlSpec{u"Frame1", R::Frame, {120, 4230, 8535, 375}, 7},
+    ControlSpec{u"Option1", R::Choice, {1680, 120, 2175, 255}, 9, u"Frame1"},
+    ControlSpec{u"Option2", R::Choice, {4800, 120, 2175, 255}, 8, u"Frame1"},
+    ControlSpec{u"Picture1", R::PictureSlot, {1800, 1230, slotW, slotH}, 4},
+    ControlSpec{u"Picture2", R::PictureSlot, {4980, 1230, slotW, slotH}, 3},
+    ControlSpec{u"Label1", R::NoteWindowFont, {240, 4830, 8535, 255}, 12},
+    ControlSpec{u"kapat", R::PictureButton, {120, 5310, btnW, btnH}, 1},
+    ControlSpec{u"ileri", R::PictureButton, {7320, 5310, btnW, btnH}, 0},
+    ControlSpec{u"Label2", R::Credit, {120, 5670, 6615, 240}, 11},
+    ControlSpec{u"email", R::Email, {6705, 5670, 2055, 240}, 10},
+};
+
+// f1ab, f1a1 and f1a12 share one arrangement.
+constexpr std::array twoChoices{
+    ControlSpec{u"logo", R::Logo, {120, 120, 1395, 900}, 13},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 90, 7080, 960}, 9},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 90, 7080, 960}, 10},
+    ControlSpec{u"Frame1", R::Frame, {120, 4230, 8535, 375}, 6},
+    ControlSpec{u"Option1", R::Choice, {1680, 120, 2175, 255}, 1, u"Frame1"},
+    ControlSpec{u"Option2", R::Choice, {4800, 120, 2175, 255}, 2, u"Frame1"},
+    ControlSpec{u"Picture1", R::PictureSlot, {1800, 1200, slotW, slotH}, 11},
+    ControlSpec{u"Picture2", R::PictureSlot, {4980, 1200, slotW, slotH}, 12},
+    ControlSpec{u"Label1", R::Note, {240, 4830, 8535, 255}, 7},
+    ControlSpec{u"geri", R::PictureButton, {120, 5280, btnW, btnH}, 3},
+    ControlSpec{u"kapat", R::PictureButton, {3600, 5280, btnW, btnH}, 4},
+    ControlSpec{u"ileri", R::PictureButton, {7320, 5280, btnW, btnH}, 0},
+    ControlSpec{u"Label2", R::Credit, {120, 5640, 6615, 240}, 8},
+    ControlSpec{u"email", R::Email, {6705, 5640, 2055, 240}, 5},
+};
+
+constexpr std::array f1a123{
+    ControlSpec{u"logo", R::Logo, {120, 120, 1395, 900}, 15},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 90, 7080, 960}, 10},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 90, 7080, 960}, 11},
+    ControlSpec{u"Frame1", R::Frame, {120, 4230, 8535, 375}, 7},
+    ControlSpec{u"Option1", R::Choice, {0, 120, 2175, 255}, 1, u"Frame1"},
+    ControlSpec{u"Option2", R::Choice, {3200, 120, 2175, 255}, 2, u"Frame1"},
+    ControlSpec{u"Option3", R::Choice, {6360, 120, 2175, 255}, 3, u"Frame1"},
+    ControlSpec{u"Picture1", R::PictureSlot, {120, 1200, slotW, slotH}, 12},
+    ControlSpec{u"Picture2", R::PictureSlot, {3300, 1200, slotW, slotH}, 13},
+    ControlSpec{u"Picture3", R::PictureSlot, {6480, 1200, slotW, slotH}, 14},
+    ControlSpec{u"Label1", R::Note, {120, 4830, 8535, 255}, 8},
+    ControlSpec{u"geri", R::PictureButton, {120, 5280, btnW, btnH}, 4},
+    ControlSpec{u"kapat", R::PictureButton, {3600, 5280, btnW, btnH}, 5},
+    ControlSpec{u"ileri", R::PictureButton, {7320, 5280, btnW, btnH}, 0},
+    ControlSpec{u"Label2", R::Credit, {120, 5640, 6615, 240}, 9},
+    ControlSpec{u"email", R::Email, {6705, 5640, 2055, 240}, 6},
+};
+
+// Card columns of the result steps.
+constexpr int col1 = 120;
+constexpr int col2 = 3300;
+constexpr int col3 = 6480;
+constexpr int colW = 2175;
+
+constexpr std::array f1a11{
+    ControlSpec{u"logo", R::Logo, {120, 120, 1395, 900}, 10},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 90, 7080, 960}, 5},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 90, 7080, 960}, 6},
+    ControlSpec{u"Picture1", R::PictureSlot, {col1, 1200, slotW, slotH}, 7},
+    ControlSpec{u"Picture2", R::PictureSlot, {col2, 1200, slotW, slotH}, 8},
+    ControlSpec{u"Picture3", R::PictureSlot, {col3, 1200, slotW, slotH}, 9},
+    ControlSpec{u"Label1", R::CardLine, {col1, 4320, colW, 255}, 3},
+    ControlSpec{u"Label4", R::CardLine, {col2, 4320, colW, 255}, 13},
+    ControlSpec{u"Label7", R::CardLine, {col3, 4320, colW, 255}, 16},
+    ControlSpec{u"Label3", R::CardLine, {col1, 4560, colW, 375}, 11},
+    ControlSpec{u"Label5", R::CardLine, {col2, 4560, colW, 375}, 14},
+    ControlSpec{u"Label8", R::CardLine, {col3, 4560, colW, 375}, 17},
+    ControlSpec{u"Label10", R::CardName, {col1, 5040, colW, 375}, 19},
+    ControlSpec{u"Label11", R::CardName, {col2, 5040, colW, 375}, 20},
+    ControlSpec{u"Label12", R::CardName, {col3, 5040, colW, 375}, 21},
+    ControlSpec{u"link1", R::SpeciesLink, {col1, 5640, colW, 495}, 12},
+    ControlSpec{u"link2", R::SpeciesLink, {col2, 5640, colW, 495}, 15},
+    ControlSpec{u"link3", R::SpeciesLink, {col3, 5640, colW, 495}, 18},
+    ControlSpec{u"geri", R::PictureButton, {120, 6360, btnW, btnH}, 0},
+    ControlSpec{u"kapat", R::PictureButton, {7320, 6360, btnW, btnH}, 1},
+    ControlSpec{u"Label2", R::Credit, {120, 6720, 6615, 240}, 4},
+    ControlSpec{u"email", R::Email, {6705, 6720, 2055, 240}, 2},
+};
+
+constexpr std::array f1a121{
+    ControlSpec{u"logo", R::Logo, {120, 120, 1395, 900}, 10},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 90, 7080, 960}, 5},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 90, 7080, 960}, 6},
+    ControlSpec{u"Picture1", R::PictureSlot, {col1, 1200, slotW, slotH}, 7},
+    ControlSpec{u"Picture2", R::PictureSlot, {col2, 1200, slotW, slotH}, 8},
+    ControlSpec{u"Picture3", R::PictureSlot, {col3, 1200, slotW, slotH}, 9},
+    ControlSpec{u"Label1", R::CardLine, {col1, 4320, colW, 255}, 3},
+    ControlSpec{u"Label4", R::CardLine, {col2, 4320, colW, 255}, 13},
+    ControlSpec{u"Label7", R::CardLine, {col3, 4320, colW, 255}, 16},
+    ControlSpec{u"Label3", R::CardLine, {col1, 4560, colW, 255}, 11},
+    ControlSpec{u"Label5", R::CardLine, {col2, 4560, colW, 255}, 14},
+    ControlSpec{u"Label8", R::CardLine, {col3, 4560, colW, 255}, 17},
+    ControlSpec{u"Label6", R::CardLine, {col1, 4800, colW, 375}, 22},
+    ControlSpec{u"Label9", R::CardLine, {col2, 4800, colW, 375}, 23},
+    ControlSpec{u"Label13", R::CardLine, {col3, 4800, colW, 375}, 24},
+    ControlSpec{u"Label10", R::CardName, {col1, 5280, colW, 225}, 19},
+    ControlSpec{u"Label11", R::CardName, {col2, 5280, colW, 225}, 20},
+    ControlSpec{u"Label12", R::CardName, {col3, 5280, colW, 225}, 21},
+    ControlSpec{u"link1", R::SpeciesLink, {col1, 5520, colW, 225}, 12},
+    ControlSpec{u"link2", R::SpeciesLink, {col2, 5520, colW, 225}, 15},
+    ControlSpec{u"link3", R::SpeciesLink, {col3, 5520, colW, 225}, 18},
+    ControlSpec{u"Label14", R::Note, {120, 5880, 8535, 255}, 25},
+    ControlSpec{u"geri", R::PictureButton, {120, 6240, btnW, btnH}, 0},
+    ControlSpec{u"kapat", R::PictureButton, {7320, 6240, btnW, btnH}, 1},
+    ControlSpec{u"Label2", R::Credit, {120, 6600, 6615, 240}, 4},
+    ControlSpec{u"email", R::Email, {6705, 6600, 2055, 240}, 2},
+};
+
+constexpr std::array f1a122{
+    ControlSpec{u"logo", R::Logo, {120, 120, 1395, 900}, 7},
+    ControlSpec{u"WebBrowser1", R::WebView, {1650, 90, 7080, 960}, 4},
+    ControlSpec{u"offlineimg", R::OfflineImage, {1650, 90, 7080, 960}, 5},
+    ControlSpec{u"Picture2", R::PictureSlot, {col2, 1200, slotW, slotH}, 6},
+    ControlSpec{u"Label4", R::CardLine, {col2, 4320, colW, 885}, 8},
+    ControlSpec{u"Label11", R::CardName, {col2, 5280, colW, 255}, 10},
+    ControlSpec{u"link2", R::SpeciesLink, {col2, 5640, colW, 255}, 9},
+    ControlSpec{u"geri", R::PictureButton, {120, 6000, btnW, btnH}, 0},
+    ControlSpec{u"kapat", R::PictureButton, {7320, 6000, btnW, btnH}, 1},
+    ControlSpec{u"Label2", R::Credit, {120, 6360, 6615, 240}, 3},
+    ControlSpec{u"email", R::Email, {6705, 6360, 2055, 240}, 2},
+};
+
+constexpr int clientW = 8880;
+constexpr int questionH = 6000;
+
+const std::array<StepLayout, 8> layouts{{
+    {u"f1", clientW, questionH, TitleButtons::MinMaxClose, f1},
+    {u"f1ab", clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {u"f1a123", clientW, questionH, TitleButtons::MinClose, f1a123},
+    {u"f1a1", clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {u"f1a12", clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {u"f1a11", clientW, 7065, TitleButtons::MinClose, f1a11},
+    {u"f1a121", clientW, 6915, TitleButtons::MinClose, f1a121},
+    {u"f1a122", clientW, 6705, TitleButtons::MinClose, f1a122},
+}};
+
+} // namespace
+
+const StepLayout *findLayout(QStringView step)
+{
+    const auto it = std::find_if(layouts.begin(), layouts.end(),
+                                 [step](const StepLayout &l) { return l.step == step; });
+    return it == layouts.end() ? nullptr : &*it;
+}
+
+} // namespace Orvela

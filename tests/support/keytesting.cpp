@@ -1,0 +1,116 @@
+#include "keytesting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+using namespace Orvela;
+
+namespace KeyTesting {
+
+QList<StepWindow *> stepWindows()
+{
+    QList<StepWindow *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *step = qobject_cast<StepWindow *>(w))
+            windows.append(step);
+    return windows;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+StepWindow *onlyWindow()
+{
+    const auto windows = stepWindows();
+    return windows.size() == 1 ? windows.front() : nullptr;
+}
+
+void click(QWidget *widget)
+{
+    if (!widget)
+        return;
+    const QPoint centre = widget->rect().center();
+    QTest::mousePress(widget, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, centre);
+}
+
+void chooseOption(StepWindow *window, int n)
+{
+    const QByteArray name = "Option" + QByteArray::number(n);
+    auto *option = control<QAbstractButton>(window, name.constData());
+    if (!option)
+        return;
+    // Click the circle, as a user does.
+    QStyleOptionButton opt;
+    opt.initFrom(option);
+    const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
+    QTest::mouseClick(option, Qt::LeftButton, {}, circle.center());
+}
+
+void sendWindowSystemClose(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window)
+        return;
+    xcb_connection_t *c = x11->connection();
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
+MessageCatcher::MessageCatcher()
+{
+    m_poll.setInterval(10);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        CaughtMessage m;
+        m.text = box->text();
+        m.title = box->windowTitle();
+        m.icon = box->icon();
+        m.buttonCount = int(box->buttons().size());
+        m.modal = box->isModal();
+        auto *parentStep = qobject_cast<StepWindow *>(box->parentWidget());
+        m.parentIsStepWindow = parentStep != nullptr;
+        if (parentStep)
+            m.parentStep = parentStep->stepId();
+        message = m;
+        ++count;
+        const auto buttons = box->buttons();
+        if (!buttons.isEmpty())
+            QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        else
+            box->reject();
+    });
+    m_poll.start();
+}
+
+} // namespace KeyTesting

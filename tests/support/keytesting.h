@@ -1,0 +1,59 @@
+#pragma once
+
+#include "window/stepwindow.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+// Helpers for driving real step windows with real input.
+namespace KeyTesting {
+
+// Step windows that exist now (top-level, not yet destroyed).
+QList<Orvela::StepWindow *> stepWindows();
+// Lets queued transitions and deferred deletions run.
+void settle();
+// The one step window, or nullptr when there is not exactly one.
+Orvela::StepWindow *onlyWindow();
+
+// A real left click at the centre of the widget (press and release).
+void click(QWidget *widget);
+// Selects option button n (1..3) of the window by clicking it.
+void chooseOption(Orvela::StepWindow *window, int n);
+// The step window's control of that name and type, or nullptr.
+template<typename T = QWidget>
+T *control(Orvela::StepWindow *window, const char *name)
+{
+    return window ? qobject_cast<T *>(window->control(QString::fromLatin1(name))) : nullptr;
+}
+
+// Asks the X server to deliver WM_DELETE_WINDOW to the window, as a window
+// manager does when the user closes it from its frame.
+void sendWindowSystemClose(QWidget *window);
+
+struct CaughtMessage {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttonCount = 0;
+    bool modal = false;
+    bool parentIsStepWindow = false;
+    QString parentStep;
+};
+
+// Watches for the next modal message box, records it while it is up and
+// dismisses it by clicking its button.
+class MessageCatcher : public QObject
+{
+public:
+    MessageCatcher();
+    std::optional<CaughtMessage> message;
+    int count = 0;
+
+private:
+    QTimer m_poll;
+};
+
+} // namespace KeyTesting

@@ -1,0 +1,299 @@
+// Walks the key with real clicks on real step windows.
+#include "key/keynavigator.h"
+#include "support/keytesting.h"
+#include "window/optionbutton.h"
+#include "window/pictures.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+class NavigationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PictureLibrary> m_pictures;
+    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<QSignalSpy> m_finished;
+
+    // Starts the program's navigation and waits for f1.
+    void startKey()
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        m_nav = std::make_unique<KeyNavigator>(context);
+        m_finished = std::make_unique<QSignalSpy>(m_nav.get(), &KeyNavigator::finished);
+        m_nav->start();
+        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+    }
+
+    // One action of a script: "<n>" selects option n and presses Next,
+    // "N" presses Next alone, "B" presses Back.
+    static void act(StepWindow *window, QStringView action)
+    {
+        if (action == u"B") {
+            click(control(window, "geri"));
+        } else {
+            if (action != u"N")
+                chooseOption(window, action.toInt());
+            click(control(window, "ileri"));
+        }
+    }
+
+    // Reaches a step from f1 by the key's only way in.
+    void walkTo(const QString &step)
+    {
+        static const QHash<QString, QStringList> paths{
+            {u"f1"_s, {}},
+            {u"f1ab"_s, {u"1"_s}},
+            {u"f1a123"_s, {u"1"_s, u"1"_s}},
+            {u"f1a1"_s, {u"1"_s, u"1"_s, u"1"_s}},
+            {u"f1a11"_s, {u"1"_s, u"1"_s, u"1"_s, u"1"_s}},
+            {u"f1a12"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s}},
+            {u"f1a121"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s}},
+            {u"f1a122"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}},
+        };
+        for (const QString &a : paths.value(step)) {
+            act(onlyWindow(), a);
+            settle();
+        }
+        QVERIFY(onlyWindow());
+        QCOMPARE(onlyWindow()->stepId(), step);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_pictures = std::make_unique<PictureLibrary>(); }
+
+    void init() { startKey(); }
+
+    void cleanup()
+    {
+        m_finished.reset();
+        m_nav.reset();
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty()
+                || std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                QApplication::topLevelWidgets().cend(),
+                                [](QWidget *w) { return w->isVisible(); }));
+    }
+
+    void walkThroughTheKey_data()
+    {
+        QTest::addColumn<QStringList>("script"); // "action:expected step"
+        QTest::newRow("to f1a11 and back")
+            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"1:f1a11"_s, u"B:f1a1"_s,
+                           u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
+        QTest::newRow("to f1a121 and back")
+            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"1:f1a121"_s,
+                           u"B:f1a12"_s, u"B:f1a1"_s, u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
+        QTest::newRow("to f1a122 and back")
+            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"2:f1a122"_s,
+                           u"B:f1a12"_s, u"1:f1a121"_s, u"B:f1a12"_s, u"B:f1a1"_s, u"1:f1a11"_s};
+    }
+
+    void walkThroughTheKey()
+    {
+        QFETCH(QStringList, script);
+        for (const QString &entry : script) {
+            const auto parts = entry.split(u':');
+            StepWindow *before = onlyWindow();
+            QVERIFY(before);
+            act(before, parts[0]);
+            settle();
+            const auto windows = stepWindows();
+            QCOMPARE(windows.size(), 1);
+            QCOMPARE(windows.front()->stepId(), parts[1]);
+            QVERIFY(windows.front()->isVisible());
+            QCOMPARE(m_finished->count(), 0); // a transition never ends the program
+        }
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("option"); // 0: nothing selected
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        const QString noChoice = u"Lütfen birini seçiniz !"_s;
+        const QString noChoiceTitle = u"Seçim yapılmadı!"_s;
+        const QString building = u"Yapım aşamasında"_s;
+        const int stop = QMessageBox::Critical;
+        const int info = QMessageBox::Information;
+        QTest::newRow("f1 nothing") << u"f1"_s << 0 << noChoice << noChoiceTitle << stop;
+        QTest::newRow("f1a12 nothing") << u"f1a12"_s << 0 << noChoice << noChoiceTitle << stop;
+        QTest::newRow("f1 broad leaf") << u"f1"_s << 2 << building << building << info;
+        QTest::newRow("f1ab scale leaves") << u"f1ab"_s << 2 << building << building << info;
+        QTest::newRow("f1a123 two or more") << u"f1a123"_s << 2 << building << building << info;
+        QTest::newRow("f1a123 tufts") << u"f1a123"_s << 3 << building << building << info;
+    }
+
+    void messages()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, option);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        walkTo(step);
+        StepWindow *window = onlyWindow();
+        if (option)
+            chooseOption(window, option);
+
+        MessageCatcher catcher;
+        click(control(window, "ileri"));
+        settle();
+
+        QVERIFY(catcher.message);
+        QCOMPARE(catcher.count, 1);
+        QCOMPARE(catcher.message->text, text);
+        QCOMPARE(catcher.message->title, title);
+        QCOMPARE(int(catcher.message->icon), icon);
+        QCOMPARE(catcher.message->buttonCount, 1);
+        QVERIFY(catcher.message->modal);
+        QCOMPARE(catcher.message->parentStep, step);
+
+        // The step stays open and unchanged, its choice still selected.
+        QCOMPARE(onlyWindow(), window);
+        QCOMPARE(window->stepId(), step);
+        for (int n = 1; n <= 3; ++n) {
+            const QByteArray name = "Option" + QByteArray::number(n);
+            if (auto *o = control<OptionButton>(window, name.constData()))
+                QCOMPARE(o->isChecked(), n == option);
+        }
+        QCOMPARE(m_finished->count(), 0);
+    }
+
+    void afterMessageTheRightChoiceGoesOn()
+    {
+        StepWindow *f1 = onlyWindow();
+        chooseOption(f1, 2);
+        {
+            MessageCatcher catcher;
+            click(control(f1, "ileri"));
+            settle();
+            QVERIFY(catcher.message);
+        }
+        chooseOption(f1, 1);
+        click(control(f1, "ileri"));
+        settle();
+        QVERIFY(onlyWindow());
+        QCOMPARE(onlyWindow()->stepId(), u"f1ab"_s);
+    }
+
+    void closeEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("windowSystem");
+        for (const char *step : {"f1", "f1ab", "f1a123", "f1a1", "f1a12", "f1a11", "f1a121", "f1a122"}) {
+            QTest::addRow("%s kapat", step) << QString::fromLatin1(step) << false;
+            QTest::addRow("%s window system", step) << QString::fromLatin1(step) << true;
+        }
+    }
+
+    void closeEndsTheProgram()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, windowSystem);
+        walkTo(step);
+        StepWindow *window = onlyWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (windowSystem)
+            sendWindowSystemClose(window);
+        else
+            click(control(window, "kapat"));
+        QTRY_COMPARE(m_finished->count(), 1);
+        QVERIFY(stepWindows().isEmpty());
+    }
+
+    void reenteredStepStartsAfresh()
+    {
+        walkTo(u"f1a1"_s);
+        chooseOption(onlyWindow(), 2);
+        click(control(onlyWindow(), "ileri"));
+        settle();
+        QCOMPARE(onlyWindow()->stepId(), u"f1a12"_s);
+        click(control(onlyWindow(), "geri"));
+        settle();
+        StepWindow *again = onlyWindow();
+        QVERIFY(again);
+        QCOMPARE(again->stepId(), u"f1a1"_s);
+        for (OptionButton *o : again->findChildren<OptionButton *>())
+            QVERIFY(!o->isChecked());
+    }
+
+    void optionsAreOneExclusiveGroup()
+    {
+        walkTo(u"f1a123"_s);
+        StepWindow *window = onlyWindow();
+        for (int n : {1, 3, 2}) {
+            chooseOption(window, n);
+            int checked = 0;
+            for (OptionButton *o : window->findChildren<OptionButton *>())
+                checked += o->isChecked();
+            QCOMPARE(checked, 1);
+            QVERIFY(control<OptionButton>(window, QByteArray("Option" + QByteArray::number(n)).constData())
+                        ->isChecked());
+        }
+    }
+
+    // Several actions reach the window before the first is carried out.
+    void quickActionsGiveOneTransition_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("double Next") << u"f1ab"_s << QStringList{u"ileri"_s, u"ileri"_s} << u"f1a123"_s;
+        QTest::newRow("Next then Back") << u"f1ab"_s << QStringList{u"ileri"_s, u"geri"_s} << u"f1a123"_s;
+        QTest::newRow("Back then Close") << u"f1a1"_s << QStringList{u"geri"_s, u"kapat"_s} << u"f1a123"_s;
+        QTest::newRow("Back twice") << u"f1a11"_s << QStringList{u"geri"_s, u"geri"_s} << u"f1a1"_s;
+    }
+
+    void quickActionsGiveOneTransition()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, expected);
+        walkTo(step);
+        StepWindow *window = onlyWindow();
+        if (control(window, "Option1"))
+            chooseOption(window, 1);
+        for (const QString &name : clicks)
+            click(control(window, name.toLatin1().constData()));
+        settle();
+        QCOMPARE(stepWindows().size(), 1);
+        QCOMPARE(onlyWindow()->stepId(), expected);
+        QCOMPARE(m_finished->count(), 0);
+    }
+
+    void closeTwiceEndsOnce()
+    {
+        StepWindow *window = onlyWindow();
+        click(control(window, "kapat"));
+        click(control(window, "kapat"));
+        window->close();
+        settle();
+        QCOMPARE(m_finished->count(), 1);
+        QVERIFY(stepWindows().isEmpty());
+    }
+
+    void rootHasNoBackResultsHaveNoNext()
+    {
+        QVERIFY(!control(onlyWindow(), "geri"));
+        QVERIFY(control(onlyWindow(), "ileri"));
+        walkTo(u"f1a11"_s);
+        QVERIFY(!control(onlyWindow(), "ileri"));
+        QVERIFY(control(onlyWindow(), "geri"));
+    }
+};
+
+QTEST_MAIN(NavigationTest)
+#include "test_navigation.moc"
