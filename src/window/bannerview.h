@@ -29,7 +29,11 @@ class InertBannerView : public BannerView
 {
     Q_OBJECT
 public:
-    using BannerView::BannerView;
+    explicit InertBannerView(QWidget *parent = nullptr)
+        : BannerView(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
     void navigate(const QUrl &address) override { m_address = address; }
     QUrl address() const { return m_address; }

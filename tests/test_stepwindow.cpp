@@ -1,0 +1,443 @@
+// The step windows as the user sees them: places, fonts, focus, pixels.
+#include "key/stepcontent.h"
+#include "support/keytesting.h"
+#include "window/optionbutton.h"
+#include "window/pictures.h"
+#include "window/steplayout.h"
+#include "window/stepwindow.h"
+#include "window/textlabel.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList allStepIds{u"f1"_s,    u"f1ab"_s,  u"f1a123"_s, u"f1a1"_s,
+                             u"f1a12"_s, u"f1a11"_s, u"f1a121"_s, u"f1a122"_s};
+
+QColor grey() { return QColor(128, 128, 128); }
+
+} // namespace
+
+class StepWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PictureLibrary> m_pictures;
+
+    std::unique_ptr<StepWindow> open(const QString &id)
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        auto window = std::make_unique<StepWindow>(*findStep(id), *findLayout(id), context);
+        window->load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        return window;
+    }
+
+    // What the screen shows of the window's client area.
+    static QImage screenshot(QWidget *window)
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        return window->screen()->grabWindow(window->winId()).toImage();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_pictures = std::make_unique<PictureLibrary>(); }
+
+    void cleanup() { QVERIFY(stepWindows().isEmpty()); }
+
+    void window_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("maximise");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("f1") << u"f1"_s << 400 << true << u"ileri"_s;
+        QTest::newRow("f1ab") << u"f1ab"_s << 400 << false << u"ileri"_s;
+        QTest::newRow("f1a123") << u"f1a123"_s << 400 << false << u"ileri"_s;
+        QTest::newRow("f1a1") << u"f1a1"_s << 400 << false << u"ileri"_s;
+        QTest::newRow("f1a12") << u"f1a12"_s << 400 << false << u"ileri"_s;
+        QTest::newRow("f1a11") << u"f1a11"_s << 471 << false << u"geri"_s;
+        QTest::newRow("f1a121") << u"f1a121"_s << 461 << false << u"geri"_s;
+        QTest::newRow("f1a122") << u"f1a122"_s << 447 << false << u"geri"_s;
+    }
+
+    void window()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, height);
+        QFETCH(bool, maximise);
+        QFETCH(QString, focus);
+        auto w = open(step);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), step);
+        QCOMPARE(w->size(), QSize(592, height));
+        QVERIFY(w->windowTitle().startsWith(u"ORVELA - "_s));
+        QVERIFY(w->windowTitle().endsWith(u" - "_s + step));
+        QCOMPARE(w->windowTitle().count(u" - "_s), 2);
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowMaximizeButtonHint), maximise);
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!w->windowIcon().isNull());
+        QVERIFY(w->parentWidget() == nullptr);
+        QVERIFY(!w->isModal());
+
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
+
+        // The control that has the focus when the window is active.
+        QVERIFY(w->focusWidget());
+        QCOMPARE(w->focusWidget()->objectName(), focus);
+
+        // Everything is there and visible; no option selected.
+        for (QWidget *c : w->controls()) {
+            QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+            QVERIFY2(w->rect().contains(c->geometry().translated(c->parentWidget()->mapTo(w.get(), QPoint()))),
+                     qPrintable(c->objectName()));
+        }
+        for (OptionButton *o : w->findChildren<OptionButton *>())
+            QVERIFY(!o->isChecked());
+
+        // The offline picture lies directly in front of the web view.
+        QWidget *view = control(w.get(), "WebBrowser1");
+        QWidget *offline = control(w.get(), "offlineimg");
+        QVERIFY(view && offline);
+        QCOMPARE(view->geometry(), offline->geometry());
+        QCOMPARE(w->childAt(offline->geometry().center()), offline);
+    }
+
+    // Rectangles as the pixel figures of the arrangement give them.
+    void placesInPixels_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        auto row = [](const char *step, const char *name, QRect r) {
+            QTest::addRow("%s %s", step, name) << QString::fromLatin1(step) << QString::fromLatin1(name) << r;
+        };
+        row("f1", "logo", {8, 10, 93, 60});
+        row("f1", "offlineimg", {110, 8, 472, 64});
+        row("f1", "WebBrowser1", {110, 8, 472, 64});
+        row("f1", "Picture1", {120, 82, 145, 201});
+        row("f1", "Picture2", {332, 82, 145, 201});
+        row("f1", "Frame1", {8, 282, 569, 25});
+        row("f1", "Option1", {112, 8, 145, 17});
+        row("f1", "Option2", {320, 8, 145, 17});
+        row("f1", "Label1", {16, 322, 569, 17});
+        row("f1", "kapat", {8, 354, 93, 19});
+        row("f1", "ileri", {488, 354, 93, 19});
+        row("f1", "Label2", {8, 378, 441, 16});
+        row("f1", "email", {447, 378, 137, 16});
+        row("f1ab", "logo", {8, 8, 93, 60});
+        row("f1ab", "offlineimg", {110, 6, 472, 64});
+        row("f1ab", "Picture1", {120, 80, 145, 201});
+        row("f1ab", "geri", {8, 352, 93, 19});
+        row("f1ab", "kapat", {240, 352, 93, 19});
+        row("f1ab", "ileri", {488, 352, 93, 19});
+        row("f1ab", "Label2", {8, 376, 441, 16});
+        row("f1a123", "Picture1", {8, 80, 145, 201});
+        row("f1a123", "Picture2", {220, 80, 145, 201});
+        row("f1a123", "Picture3", {432, 80, 145, 201});
+        row("f1a123", "Option1", {0, 8, 145, 17});
+        row("f1a123", "Option2", {213, 8, 145, 17});
+        row("f1a123", "Option3", {424, 8, 145, 17});
+        row("f1a123", "Label1", {8, 322, 569, 17});
+        row("f1a11", "Picture3", {432, 80, 145, 201});
+        row("f1a11", "link1", {8, 376, 145, 33});
+        row("f1a11", "kapat", {488, 424, 93, 19});
+        row("f1a11", "email", {447, 448, 137, 16});
+        row("f1a121", "Label14", {8, 392, 569, 17});
+        row("f1a121", "Label13", {432, 320, 145, 25});
+        row("f1a121", "email", {447, 440, 137, 16});
+        row("f1a122", "Picture2", {220, 80, 145, 201});
+        row("f1a122", "Label4", {220, 288, 145, 59});
+        row("f1a122", "geri", {8, 400, 93, 19});
+        row("f1a122", "email", {447, 424, 137, 16});
+    }
+
+    void placesInPixels()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        auto w = open(step);
+        QVERIFY(w);
+        QWidget *c = w->control(name);
+        QVERIFY(c);
+        QCOMPARE(c->geometry(), rect);
+    }
+
+    // Each option button stands under the picture slot of its number.
+    void optionsUnderTheirSlots()
+    {
+        for (const QString &step : {u"f1"_s, u"f1ab"_s, u"f1a123"_s}) {
+            auto w = open(step);
+            QVERIFY(w);
+            for (int n = 1; n <= 3; ++n) {
+                QWidget *option = w->control(u"Option"_s + QString::number(n));
+                QWidget *slot = w->control(u"Picture"_s + QString::number(n));
+                QCOMPARE(bool(option), bool(slot));
+                if (!option)
+                    continue;
+                const QPoint at = option->mapTo(w.get(), QPoint());
+                QVERIFY(qAbs(at.x() - slot->x()) <= 4); // Option2 starts 60 twips left of its slot
+                // wholly visible inside the frame
+                QVERIFY(option->parentWidget()->rect().contains(option->geometry()));
+            }
+        }
+    }
+
+    void fonts_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("verdana");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<int>("alignment");
+        const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+        QTest::newRow("f1 note: window font") << u"f1"_s << u"Label1"_s << false << false << false << left;
+        QTest::newRow("f1ab note") << u"f1ab"_s << u"Label1"_s << true << false << false << left;
+        QTest::newRow("choice") << u"f1a123"_s << u"Option3"_s << true << false << false << -1;
+        QTest::newRow("credit") << u"f1"_s << u"Label2"_s << true << true << false << left;
+        QTest::newRow("email") << u"f1a11"_s << u"email"_s << true << true << false << right;
+        QTest::newRow("card line") << u"f1a121"_s << u"Label9"_s << true << false << false << left;
+        QTest::newRow("card name") << u"f1a121"_s << u"Label12"_s << true << true << false << centre;
+        QTest::newRow("species link") << u"f1a11"_s << u"link2"_s << true << false << true << centre;
+        QTest::newRow("result note") << u"f1a121"_s << u"Label14"_s << true << false << false << left;
+    }
+
+    void fonts()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(bool, verdana);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        QFETCH(int, alignment);
+        auto w = open(step);
+        QVERIFY(w);
+        QWidget *c = w->control(name);
+        QVERIFY(c);
+        const QFont f = c->font();
+        if (verdana) {
+            QCOMPARE(f.family(), u"Verdana"_s);
+            QCOMPARE(f.pointSizeF(), 8.25);
+            QCOMPARE(QFontInfo(f).pixelSize(), 11);
+        } else {
+            QCOMPARE(f, w->font());
+        }
+        QCOMPARE(f.bold(), bold);
+        QCOMPARE(f.underline(), underline);
+        if (auto *label = qobject_cast<QLabel *>(c)) {
+            QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+            QVERIFY(label->alignment() & Qt::AlignTop);
+            QVERIFY(label->wordWrap());
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        }
+    }
+
+    // Tab walks the controls that take the focus, in the window's tab order.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("f1") << u"f1"_s
+                            << QStringList{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s,
+                                           u"Picture1"_s, u"offlineimg"_s, u"WebBrowser1"_s,
+                                           u"Option2"_s};
+        QTest::newRow("f1a123") << u"f1a123"_s
+                                << QStringList{u"ileri"_s, u"Option1"_s, u"geri"_s, u"kapat"_s,
+                                               u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
+                                               u"Picture2"_s, u"Picture3"_s, u"logo"_s};
+        QTest::newRow("f1a122") << u"f1a122"_s
+                                << QStringList{u"geri"_s, u"kapat"_s, u"WebBrowser1"_s,
+                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s};
+    }
+
+    void tabOrder()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, order);
+        auto w = open(step);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QStringList seen;
+        for (int i = 0; i < order.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            seen << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(seen, order);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.front()); // and round again
+    }
+
+    // Resizing shows bare background and moves nothing.
+    void resizingMovesNothing()
+    {
+        auto w = open(u"f1a121"_s);
+        QVERIFY(w);
+        QList<QRect> before;
+        for (QWidget *c : w->controls())
+            before << c->geometry();
+        w->resize(800, 600);
+        QTRY_COMPARE(w->size(), QSize(800, 600));
+        for (int i = 0; i < w->controls().size(); ++i)
+            QCOMPARE(w->controls()[i]->geometry(), before[i]);
+        const QImage shot = screenshot(w.get());
+        const QColor face = w->palette().color(QPalette::Window);
+        QCOMPARE(shot.pixelColor(700, 300), face);
+        QCOMPARE(shot.pixelColor(300, 550), face);
+    }
+
+    // Pixels the arrangement implies, read off the screen.
+    void footerIsOneGreyStrip_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("top");
+        QTest::newRow("f1") << u"f1"_s << 378;
+        QTest::newRow("f1ab") << u"f1ab"_s << 376;
+        QTest::newRow("f1a11") << u"f1a11"_s << 448;
+        QTest::newRow("f1a122") << u"f1a122"_s << 424;
+    }
+
+    void footerIsOneGreyStrip()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, top);
+        auto w = open(step);
+        QVERIFY(w);
+        const QImage shot = screenshot(w.get());
+        const QColor face = w->palette().color(QPalette::Window);
+        // Below the text line the strip is bare grey from 8 to 583.
+        for (int y : {top, top + 15}) {
+            for (int x = 8; x < 584; ++x)
+                QVERIFY2(shot.pixelColor(x, y) == grey(), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+            QCOMPARE(shot.pixelColor(7, y), face);
+            QCOMPARE(shot.pixelColor(584, y), face);
+        }
+        QCOMPARE(shot.pixelColor(300, top - 1), face);
+        QCOMPARE(shot.pixelColor(300, top + 16), face);
+        // The address ends one blank before the right end of the strip.
+        int lastText = -1;
+        for (int x = 447; x < 584; ++x)
+            for (int y = top; y < top + 16; ++y)
+                if (shot.pixelColor(x, y) != grey())
+                    lastText = x;
+        QVERIFY(lastText > 560);
+        QVERIFY(lastText < 582);
+    }
+
+    void emptySlotsAreBlack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("slots");
+        QTest::newRow("f1a12") << u"f1a12"_s << QStringList{u"Picture1"_s, u"Picture2"_s};
+        QTest::newRow("f1a11") << u"f1a11"_s << QStringList{u"Picture1"_s, u"Picture2"_s, u"Picture3"_s};
+        QTest::newRow("f1a121") << u"f1a121"_s << QStringList{u"Picture1"_s, u"Picture2"_s};
+        QTest::newRow("f1a122") << u"f1a122"_s << QStringList{u"Picture2"_s};
+    }
+
+    void emptySlotsAreBlack()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, slots);
+        auto w = open(step);
+        QVERIFY(w);
+        const QImage shot = screenshot(w.get());
+        for (const QString &name : slots) {
+            const QRect r = w->control(name)->geometry();
+            QCOMPARE(r.size(), QSize(145, 201));
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    QVERIFY2(shot.pixelColor(x, y) == Qt::black, qPrintable(name));
+            QVERIFY(shot.pixelColor(r.right() + 1, r.top() + 100) != Qt::black);
+        }
+    }
+
+    void speciesLinksAreBlueAndUnderlined()
+    {
+        auto w = open(u"f1a11"_s);
+        QVERIFY(w);
+        const QImage shot = screenshot(w.get());
+        const QColor face = w->palette().color(QPalette::Window);
+        for (const char *name : {"link1", "link2", "link3"}) {
+            const QRect r = control(w.get(), name)->geometry();
+            int blue = 0, longestBlueRun = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                int run = 0;
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    QVERIFY2(c.red() == c.green() && c.blue() >= c.red(), name); // blue on face only
+                    if (c == QColor(0, 0, 255)) {
+                        ++blue;
+                        longestBlueRun = qMax(longestBlueRun, ++run);
+                    } else {
+                        run = 0;
+                    }
+                }
+            }
+            QVERIFY2(blue > 100, name);
+            QVERIFY2(longestBlueRun > 60, name); // the underline
+            QCOMPARE(shot.pixelColor(r.left(), r.top()), face);
+        }
+    }
+
+    void textsAsWritten()
+    {
+        auto w = open(u"f1a123"_s);
+        QVERIFY(w);
+        QCOMPARE(control<QAbstractButton>(w.get(), "Option2")->text(), u"İki veya daha fazla"_s);
+        QCOMPARE(control<QLabel>(w.get(), "Label1")->text(), u"Not : İğne yaprak sayısını kontrol ediniz."_s);
+        const QString email = control<QLabel>(w.get(), "email")->text();
+        QVERIFY(email.endsWith(u'@' + email.section(u'@', 1).trimmed() + u' '));
+        QVERIFY(!email.endsWith(u"  "_s));
+        QVERIFY(!email.startsWith(u' '));
+        const QString credit = control<QLabel>(w.get(), "Label2")->text();
+        QVERIFY(credit.contains(u"Zerkavo"_s));
+        QCOMPARE(credit, credit.trimmed());
+        w.reset();
+
+        w = open(u"f1a121"_s);
+        QVERIFY(w);
+        auto *empty = control<QLabel>(w.get(), "Label13");
+        QVERIFY(empty && empty->isVisible());
+        QVERIFY(empty->text().isEmpty());
+        QCOMPARE(control<QLabel>(w.get(), "link1")->text(), u"Picea orientalis (L.) Link."_s);
+    }
+
+    // Every label's text fits: nothing is cut at the label's height.
+    void noTextIsCut()
+    {
+        for (const QString &step : allStepIds) {
+            auto w = open(step);
+            QVERIFY(w);
+            for (TextLabel *label : w->findChildren<TextLabel *>()) {
+                if (label->text().isEmpty())
+                    continue;
+                const int needed = label->heightForWidth(label->width());
+                QVERIFY2(needed <= label->height() + 1,
+                         qPrintable(step + u' ' + label->objectName() + u' ' + QString::number(needed)));
+            }
+            for (QAbstractButton *option : w->findChildren<OptionButton *>())
+                QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->text()));
+        }
+    }
+};
+
+QTEST_MAIN(StepWindowTest)
+#include "test_stepwindow.moc"
