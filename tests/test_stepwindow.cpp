@@ -32,25 +32,7 @@ class StepWindowTest : public QObject
 
     std::unique_ptr<PictureLibrary> m_pictures;
 
-    std::unique_ptr<StepWindow> open(const QString &id)
-    {
-        WindowContext context;
-        context.pictures = m_pictures.get();
-        auto window = std::make_unique<StepWindow>(*findStep(id), *findLayout(id), context);
-        window->load();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        return window;
-    }
-
-    // What the screen shows of the window's client area.
-    static QImage screenshot(QWidget *window)
-    {
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
-        return window->screen()->grabWindow(window->winId()).toImage();
-    }
+    std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
 
 private Q_SLOTS:
     void initTestCase() { m_pictures = std::make_unique<PictureLibrary>(); }

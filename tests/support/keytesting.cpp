@@ -1,6 +1,11 @@
 #include "keytesting.h"
 
+#include "key/stepcontent.h"
+#include "window/pictures.h"
+#include "window/steplayout.h"
+
 #include <QAbstractButton>
+#include <QScreen>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyle>
@@ -14,6 +19,25 @@
 using namespace Orvela;
 
 namespace KeyTesting {
+
+std::unique_ptr<StepWindow> openStepWindow(const PictureLibrary &pictures, const QString &step,
+                                           WindowContext context)
+{
+    context.pictures = &pictures;
+    auto window = std::make_unique<StepWindow>(*findStep(step), *findLayout(step), context);
+    window->load();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    QTest::qWait(50); // let the first paint reach the screen
+    return window;
+}
+
+QImage screenshot(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 QList<StepWindow *> stepWindows()
 {

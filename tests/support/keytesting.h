@@ -8,8 +8,22 @@
 
 #include <optional>
 
+#include <memory>
+
+namespace Orvela {
+class PictureLibrary;
+}
+
 // Helpers for driving real step windows with real input.
 namespace KeyTesting {
+
+// Creates, loads and shows a step window on its own, as the navigation does;
+// nullptr when it does not get on screen.
+std::unique_ptr<Orvela::StepWindow> openStepWindow(const Orvela::PictureLibrary &pictures,
+                                                   const QString &step,
+                                                   Orvela::WindowContext context = {});
+// What the screen shows of the window's client area.
+QImage screenshot(QWidget *window);
 
 // Step windows that exist now (top-level, not yet destroyed).
 QList<Orvela::StepWindow *> stepWindows();

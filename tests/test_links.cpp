@@ -1,0 +1,163 @@
+// Logo, e-mail label and species links hand their address to the desktop.
+// A stand-in xdg-open first on PATH records what the desktop was asked.
+#include "key/stepcontent.h"
+#include "orvela_config.h"
+#include "support/keytesting.h"
+#include "window/pictures.h"
+#include "window/steplayout.h"
+#include "window/stepwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+class LinksTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_log;
+    std::unique_ptr<PictureLibrary> m_pictures;
+
+    std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
+
+    // Each line: the number of arguments, a colon, the arguments.
+    QStringList recorded() const
+    {
+        QFile f(m_log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // Snapshot of what the user sees of a window.
+    static QList<QVariant> state(StepWindow *w)
+    {
+        QList<QVariant> s{w->isVisible(), w->geometry(), w->windowTitle(), bool(w->focusWidget())};
+        for (QWidget *c : w->controls())
+            s << c->isVisible() << c->geometry();
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_pictures = std::make_unique<PictureLibrary>();
+        m_log = m_dir.filePath(u"opened.log"_s);
+        qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        if (qEnvironmentVariableIsSet("ORVELA_TEST_NO_OPENER")) {
+            // No program to open addresses anywhere on PATH.
+            qputenv("PATH", QFile::encodeName(m_dir.path()));
+            return;
+        }
+        const QString opener = m_dir.filePath(u"xdg-open"_s);
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+    }
+
+    void init() { QFile::remove(m_log); }
+    void cleanup() { QVERIFY(stepWindows().isEmpty()); }
+
+    void clickOpensAddress_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address"); // empty: opens nothing
+        const QString home = u"http://"_s + QString::fromUtf8(Config::webHost) + u'/';
+        const QString mail = u"mailto:"_s + QString::fromUtf8(Config::contactEmail);
+        auto row = [](const char *step, const char *name, const QString &address) {
+            QTest::addRow("%s %s", step, name)
+                << QString::fromLatin1(step) << QString::fromLatin1(name) << address;
+        };
+        row("f1", "logo", home);
+        row("f1", "email", mail);
+        row("f1a123", "logo", home);
+        row("f1a11", "link1", home);
+        row("f1a11", "link2", home);
+        row("f1a11", "link3", home);
+        row("f1a11", "email", mail);
+        row("f1a121", "logo", home);
+        row("f1a121", "link1", home);
+        row("f1a121", "link2", home);
+        row("f1a121", "link3", home);
+        row("f1a122", "link2", home);
+        row("f1a122", "email", mail);
+        // Controls that open nothing.
+        row("f1", "Label2", {});
+        row("f1", "Label1", {});
+        row("f1", "Picture1", {});
+        row("f1", "offlineimg", {});
+        row("f1a11", "Label10", {});
+        row("f1a121", "Label1", {});
+        row("f1a121", "Picture3", {});
+        row("f1a122", "Label4", {});
+    }
+
+    void clickOpensAddress()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        auto w = open(step);
+        QVERIFY(w);
+        QWidget *target = w->control(name);
+        QVERIFY(target);
+        const auto before = state(w.get());
+
+        click(target);
+        if (address.isEmpty()) {
+            // Give a stray hand-off time to show up.
+            click(control(w.get(), "logo"));
+            QTRY_COMPARE(recorded().size(), 1);
+            QTest::qWait(100);
+            QCOMPARE(recorded().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(recorded().size(), 1);
+        QCOMPARE(recorded().front(), u"1:"_s + address); // one argument, the address alone
+        QVERIFY(!address.endsWith(u' '));
+
+        // Every click opens it again.
+        click(target);
+        click(target);
+        QTRY_COMPARE(recorded().size(), 3);
+        QTest::qWait(100);
+        QCOMPARE(recorded().size(), 3);
+        QCOMPARE(state(w.get()), before);
+    }
+
+    // Nothing to open addresses with: the click changes nothing and the
+    // program goes on (run with ORVELA_TEST_NO_OPENER set).
+    void withoutOpenerNothingHappens()
+    {
+        if (!qEnvironmentVariableIsSet("ORVELA_TEST_NO_OPENER"))
+            QSKIP("runs in the links_without_opener test");
+        auto w = open(u"f1a121"_s);
+        QVERIFY(w);
+        const auto before = state(w.get());
+        for (const char *name : {"logo", "email", "link1", "link3"})
+            click(control(w.get(), name));
+        QTest::qWait(100);
+        QCOMPARE(state(w.get()), before);
+        QVERIFY(recorded().isEmpty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(stepWindows().size(), 1);
+    }
+};
+
+QTEST_MAIN(LinksTest)
+#include "test_links.moc"

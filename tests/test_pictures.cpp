@@ -1,0 +1,173 @@
+// The pictures as the windows show them: top-left, natural size, cut at the
+// box edges, on black in the slots.
+#include "key/stepcontent.h"
+#include "support/keytesting.h"
+#include "window/picturebox.h"
+#include "window/pictures.h"
+#include "window/steplayout.h"
+#include "window/stepwindow.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+class PicturesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PictureLibrary> m_pictures;
+
+    std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
+
+    // The picture file itself, decoded independently of the program.
+    static QImage file(const QString &name)
+    {
+        return QImage(QStringLiteral(ORVELA_ASSETS_DIR "/") + name);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_pictures = std::make_unique<PictureLibrary>(); }
+    void cleanup() { QVERIFY(stepWindows().isEmpty()); }
+
+    void shownCutAtTheBox_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("shown");       // the part of the picture on screen
+        QTest::addColumn<QColor>("background"); // around and under the picture
+        const QColor black = Qt::black;
+        const QColor face = QApplication::palette().color(QPalette::Window);
+        auto row = [](const char *step, const char *box, const char *picture, QSize shown, QColor bg) {
+            QTest::addRow("%s %s", step, box) << QString::fromLatin1(step) << QString::fromLatin1(box)
+                                              << QString::fromLatin1(picture) << shown << bg;
+        };
+        row("f1", "Picture1", "tree_needle_bundles.gif", {145, 201}, black);
+        row("f1", "Picture2", "tree_broad_leaf.gif", {144, 201}, black);
+        row("f1ab", "Picture1", "tree_needle_fascicle.gif", {83, 201}, black);
+        row("f1ab", "Picture2", "tree_scale_leaves.gif", {120, 201}, black);
+        row("f1a123", "Picture1", "tree_single_needles.gif", {144, 201}, black);
+        row("f1a123", "Picture2", "tree_needle_bundles.gif", {145, 201}, black);
+        row("f1a123", "Picture3", "tree_needle_tufts.gif", {144, 201}, black);
+        row("f1a1", "Picture1", "tree_flat_needles.gif", {130, 201}, black);
+        row("f1a1", "Picture2", "tree_single_needles.gif", {144, 201}, black);
+        row("f1a121", "Picture3", "tree_blue_spruce_photo.jpg", {145, 188}, black);
+        row("f1", "logo", "logo_picture.gif", {93, 60}, face);
+        row("f1a122", "logo", "logo_picture.gif", {93, 60}, face);
+        row("f1", "offlineimg", "offline_banner.gif", {472, 64}, face);
+        row("f1", "ileri", "button_ileri.gif", {93, 19}, face);
+        row("f1", "kapat", "button_kapat.gif", {93, 19}, face);
+        row("f1a11", "geri", "button_geri.gif", {93, 19}, face);
+        row("f1a11", "kapat", "button_kapat.gif", {93, 19}, face);
+    }
+
+    void shownCutAtTheBox()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, box);
+        QFETCH(QString, picture);
+        QFETCH(QSize, shown);
+        QFETCH(QColor, background);
+        auto w = open(step);
+        QVERIFY(w);
+        QWidget *c = w->control(box);
+        QVERIFY(c);
+        const QImage source = file(picture);
+        QVERIFY(!source.isNull());
+
+        // What the box should show: its background, the picture on top at
+        // 0,0, unscaled, clipped.
+        QImage expected(c->size(), QImage::Format_RGB32);
+        expected.fill(background);
+        {
+            QPainter p(&expected);
+            p.drawImage(QPoint(0, 0), source);
+        }
+        const QImage screen = screenshot(w.get()).copy(c->geometry());
+        QCOMPARE(screen.size(), expected.size());
+        int wrong = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                wrong += screen.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(wrong, 0);
+
+        // Beyond the picture: only background, so the cut lines are where
+        // the box ends or the picture does.
+        for (int y = 0; y < c->height(); ++y)
+            for (int x = shown.width(); x < c->width(); ++x)
+                QVERIFY(screen.pixelColor(x, y) == background);
+        for (int y = shown.height(); y < c->height(); ++y)
+            for (int x = 0; x < c->width(); ++x)
+                QVERIFY(screen.pixelColor(x, y) == background);
+        // The picture reaches the cut: its last shown column and row are not
+        // all background (the trees stand on transparency, so test the
+        // photo and the fully covered boxes).
+        if (background != Qt::black || picture.endsWith(u".jpg"_s)) {
+            int covered = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                covered += screen.pixelColor(shown.width() - 1, y) != background;
+            QVERIFY(covered > 0);
+        }
+    }
+
+    void pictureButtonsSizeThemselves()
+    {
+        for (const QString &step : {u"f1"_s, u"f1ab"_s, u"f1a11"_s, u"f1a122"_s}) {
+            auto w = open(step);
+            QVERIFY(w);
+            for (const char *name : {"ileri", "geri", "kapat"})
+                if (QWidget *b = control(w.get(), name))
+                    QCOMPARE(b->size(), QSize(93, 19));
+        }
+    }
+
+    // One picture serves both steps; both show it cut alike.
+    void sharedPictureIsOnePicture()
+    {
+        auto f1 = open(u"f1"_s);
+        QVERIFY(f1);
+        const qint64 bundles = control<PictureBox>(f1.get(), "Picture1")->picture().cacheKey();
+        const QImage onF1 = screenshot(f1.get()).copy(control(f1.get(), "Picture1")->geometry());
+        f1.reset();
+        auto f1a123 = open(u"f1a123"_s);
+        QVERIFY(f1a123);
+        QCOMPARE(control<PictureBox>(f1a123.get(), "Picture2")->picture().cacheKey(), bundles);
+        QCOMPARE(screenshot(f1a123.get()).copy(control(f1a123.get(), "Picture2")->geometry()), onF1);
+        const qint64 single = control<PictureBox>(f1a123.get(), "Picture1")->picture().cacheKey();
+        f1a123.reset();
+        auto f1a1 = open(u"f1a1"_s);
+        QVERIFY(f1a1);
+        QCOMPARE(control<PictureBox>(f1a1.get(), "Picture2")->picture().cacheKey(), single);
+    }
+
+    void windowIconHasBothSizes()
+    {
+        auto w = open(u"f1a12"_s);
+        QVERIFY(w);
+        const auto sizes = w->windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        // Transparent around the tree.
+        const QImage big = w->windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(qAlpha(big.pixel(0, 0)), 0);
+        QVERIFY(qAlpha(big.pixel(16, 16)) == 255);
+    }
+
+    // A missing or broken picture is reported, not shown as an empty box.
+    void brokenPictureIsReported()
+    {
+        const PictureLibrary nowhere(u"/nonexistent"_s);
+        QVERIFY_THROWS_EXCEPTION(PictureError, nowhere.picture(Asset::LogoPicture));
+        QVERIFY_THROWS_EXCEPTION(PictureError, nowhere.windowIcon());
+    }
+};
+
+QTEST_MAIN(PicturesTest)
+#include "test_pictures.moc"
