@@ -245,41 +245,73 @@ private Q_SLOTS:
         }
     }
 
-    // Several actions reach the window before the first is carried out.
+    // Several actions reach the window within one turn of the event loop,
+    // before the first is carried out: the first accepted one decides.
     void quickActionsGiveOneTransition_data()
     {
         QTest::addColumn<QString>("step");
-        QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("double Next") << u"f1ab"_s << QStringList{u"ileri"_s, u"ileri"_s} << u"f1a123"_s;
-        QTest::newRow("Next then Back") << u"f1ab"_s << QStringList{u"ileri"_s, u"geri"_s} << u"f1a123"_s;
-        QTest::newRow("Back then Close") << u"f1a1"_s << QStringList{u"geri"_s, u"kapat"_s} << u"f1a123"_s;
-        QTest::newRow("Back twice") << u"f1a11"_s << QStringList{u"geri"_s, u"geri"_s} << u"f1a1"_s;
+        QTest::addColumn<QStringList>("actions"); // control names; "close": the window system's
+        QTest::addColumn<QString>("expected");    // empty: the program has ended
+        auto row = [](const char *name, const char *step, QStringList actions, const char *expected) {
+            QTest::newRow(name) << QString::fromLatin1(step) << actions << QString::fromLatin1(expected);
+        };
+        row("double Next", "f1ab", {u"ileri"_s, u"ileri"_s}, "f1a123");
+        row("triple Next", "f1", {u"ileri"_s, u"ileri"_s, u"ileri"_s}, "f1ab");
+        row("Next then Back", "f1ab", {u"ileri"_s, u"geri"_s}, "f1a123");
+        row("Back then Next", "f1a1", {u"geri"_s, u"ileri"_s}, "f1a123");
+        row("Back then Close", "f1a1", {u"geri"_s, u"kapat"_s}, "f1a123");
+        row("Back twice", "f1a11", {u"geri"_s, u"geri"_s}, "f1a1");
+        row("Close then Back", "f1a122", {u"kapat"_s, u"geri"_s}, "");
+        row("Close twice", "f1ab", {u"kapat"_s, u"kapat"_s}, "");
+        row("Close then window close", "f1", {u"kapat"_s, u"close"_s}, "");
+        row("Next then window close", "f1ab", {u"ileri"_s, u"close"_s}, "f1a123");
+        row("window close then Next", "f1a12", {u"close"_s, u"ileri"_s}, "");
+        row("Back then window close", "f1a121", {u"geri"_s, u"close"_s}, "f1a12");
     }
 
     void quickActionsGiveOneTransition()
     {
         QFETCH(QString, step);
-        QFETCH(QStringList, clicks);
+        QFETCH(QStringList, actions);
         QFETCH(QString, expected);
         walkTo(step);
         StepWindow *window = onlyWindow();
         if (control(window, "Option1"))
             chooseOption(window, 1);
-        for (const QString &name : clicks)
-            click(control(window, name.toLatin1().constData()));
+        for (const QString &name : actions) {
+            if (name == u"close")
+                window->close(); // the same close event the window system delivers
+            else
+                click(control(window, name.toLatin1().constData()));
+            QCOMPARE(m_finished->count(), 0); // nothing has been carried out yet
+        }
         settle();
+        if (expected.isEmpty()) {
+            QCOMPARE(m_finished->count(), 1);
+            QVERIFY(stepWindows().isEmpty());
+            return;
+        }
         QCOMPARE(stepWindows().size(), 1);
         QCOMPARE(onlyWindow()->stepId(), expected);
         QCOMPARE(m_finished->count(), 0);
+        // The new window answers as usual.
+        click(control(onlyWindow(), "kapat"));
+        settle();
+        QCOMPARE(m_finished->count(), 1);
     }
 
-    void closeTwiceEndsOnce()
+    // A close from the window system while a message is up is carried out
+    // once the message has been dismissed.
+    void closeDuringMessage()
     {
         StepWindow *window = onlyWindow();
-        click(control(window, "kapat"));
-        click(control(window, "kapat"));
-        window->close();
+        MessageCatcher catcher([&] {
+            window->close();
+            QCOMPARE(m_finished->count(), 0);
+            QCOMPARE(onlyWindow(), window); // not while the message is up
+        });
+        click(control(window, "ileri")); // nothing selected: the message
+        QVERIFY(catcher.message);
         settle();
         QCOMPARE(m_finished->count(), 1);
         QVERIFY(stepWindows().isEmpty());

@@ -86,6 +86,12 @@ void chooseOption(StepWindow *window, int n)
 
 void sendWindowSystemClose(QWidget *window)
 {
+    if (window)
+        sendWindowSystemClose(window->winId());
+}
+
+void sendWindowSystemClose(WId window)
+{
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !window)
         return;
@@ -100,7 +106,7 @@ void sendWindowSystemClose(QWidget *window)
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = xcb_window_t(window->winId());
+    event.window = xcb_window_t(window);
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
@@ -109,7 +115,8 @@ void sendWindowSystemClose(QWidget *window)
     xcb_flush(c);
 }
 
-MessageCatcher::MessageCatcher()
+MessageCatcher::MessageCatcher(std::function<void()> whileUp)
+    : m_whileUp(std::move(whileUp))
 {
     m_poll.setInterval(10);
     connect(&m_poll, &QTimer::timeout, this, [this] {
@@ -128,6 +135,8 @@ MessageCatcher::MessageCatcher()
             m.parentStep = parentStep->stepId();
         message = m;
         ++count;
+        if (auto hook = std::exchange(m_whileUp, nullptr))
+            hook();
         const auto buttons = box->buttons();
         if (!buttons.isEmpty())
             QTest::mouseClick(buttons.front(), Qt::LeftButton);

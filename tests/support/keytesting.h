@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 #include <memory>
@@ -46,6 +47,7 @@ T *control(Orvela::StepWindow *window, const char *name)
 // Asks the X server to deliver WM_DELETE_WINDOW to the window, as a window
 // manager does when the user closes it from its frame.
 void sendWindowSystemClose(QWidget *window);
+void sendWindowSystemClose(WId window);
 
 struct CaughtMessage {
     QString text;
@@ -62,12 +64,14 @@ struct CaughtMessage {
 class MessageCatcher : public QObject
 {
 public:
-    MessageCatcher();
+    // whileUp runs once while the box is up, before it is dismissed.
+    explicit MessageCatcher(std::function<void()> whileUp = {});
     std::optional<CaughtMessage> message;
     int count = 0;
 
 private:
     QTimer m_poll;
+    std::function<void()> m_whileUp;
 };
 
 } // namespace KeyTesting
