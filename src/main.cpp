@@ -1,29 +1,21 @@
-#include "key/keynavigator.h"
+#include "key/keyprogram.h"
+#include "programsetup.h"
 #include "window/pictures.h"
+#include "window/webbannerview.h"
 
 #include <QApplication>
 
-#include <cstdio>
-
 int main(int argc, char *argv[])
 {
+    Orvela::WebBannerEngine::prepareProcess();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvela"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
-    // The program ends when the navigation has no step window left, not when
-    // the window system reports the last window closed.
-    QApplication::setQuitOnLastWindowClosed(false);
+    Orvela::setUpProgram(app);
 
     const Orvela::PictureLibrary pictures;
     Orvela::WindowContext context;
     context.pictures = &pictures;
-
-    Orvela::KeyNavigator navigator(context);
-    QObject::connect(&navigator, &Orvela::KeyNavigator::finished, &app, &QApplication::quit);
-    QObject::connect(&navigator, &Orvela::KeyNavigator::failed, &app, [](const QString &message) {
-        std::fprintf(stderr, "orvela: %s\n", qPrintable(message));
-        QApplication::exit(1);
-    });
-    navigator.start();
-    return QApplication::exec();
+    // Outlives every step window; starts the engine on the first banner.
+    Orvela::WebBannerEngine bannerEngine;
+    context.bannerView = bannerEngine.factory();
+    return Orvela::runKey(context);
 }

@@ -1,6 +1,7 @@
 #include "window/stepwindow.h"
 
 #include "links/linkler.h"
+#include "window/accessibility.h"
 #include "window/bannerpanel.h"
 #include "window/controlstyle.h"
 #include "window/optionbutton.h"
@@ -176,6 +177,7 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
         }
 
         widget->setObjectName(spec.name.toString());
+        nameForScreenReaders(widget, spec.role, content.picture);
         widget->setPalette(paletteOf(spec.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);

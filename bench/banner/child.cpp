@@ -1,0 +1,177 @@
+// One run of the key's windows: "bare" with the inert banner (a bare Qt
+// window with the same controls), "web" with the engine's banner as the
+// program has it. Prints its figures as "key value" lines.
+//   bench_banner_child bare|web <start-ns> <steps>
+#include "key/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "window/pictures.h"
+#include "window/stepwindow.h"
+#include "window/webbannerview.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace Orvela;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Notes the moment a step window's first paint has gone to the screen: the
+// window system's first expose of it is painted and flushed at once, so the
+// moment is taken right after the window has handled that event.
+class PaintWatch : public QObject
+{
+public:
+    qint64 paintedAt = 0;
+    QPointer<QWidget> painted;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose || !watched->isWindowType())
+            return false;
+        StepWindow *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == watched)
+                window = qobject_cast<StepWindow *>(w);
+        if (!window || m_seen.contains(window) || !static_cast<QWindow *>(watched)->isExposed())
+            return false;
+        m_seen.append(window);
+        watched->event(event);
+        paintedAt = nowNs();
+        painted = window;
+        return true;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_seen;
+};
+
+StepWindow *current()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<StepWindow *>(w); s && s->isVisible())
+            return s;
+    return nullptr;
+}
+
+void chooseFirst(StepWindow *window)
+{
+    auto *option = qobject_cast<QAbstractButton *>(window->control(u"Option1"));
+    QStyleOptionButton opt;
+    opt.initFrom(option);
+    const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
+    QTest::mouseClick(option, Qt::LeftButton, {}, circle.center());
+}
+
+template<typename Pred>
+bool waitFor(Pred pred, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void print(const char *key, double value)
+{
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const qint64 started = argc > 2 ? QByteArray(argv[2]).toLongLong() : nowNs();
+    const bool web = argc > 1 && QByteArray(argv[1]) == "web";
+    const int steps = argc > 3 ? QByteArray(argv[3]).toInt() : 20;
+
+    // As the program's main does.
+    if (web)
+        WebBannerEngine::prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    PaintWatch watch;
+    app.installEventFilter(&watch);
+
+    const PictureLibrary pictures;
+    BannerServer server;
+    server.route("/orvela/orvela-reklam.php",
+                 BannerServer::Reply::page("<html><body style='margin:0;background:#1490dc'>"
+                                           "Reklam</body></html>"));
+    WindowContext context;
+    context.pictures = &pictures;
+    context.bannerAddress = server.url("/orvela/orvela-reklam.php");
+    WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_BENCH_MODULE_DIR)});
+    if (web)
+        context.bannerView = engine.factory();
+
+    KeyNavigator navigator(context);
+    navigator.start();
+    if (!waitFor([&] { return watch.painted != nullptr; }))
+        return 1;
+    print("first_paint_ms", (watch.paintedAt - started) / 1e6);
+
+    auto online = [](StepWindow *w) {
+        return w && !w->control(u"offlineimg")->isVisible();
+    };
+    auto settled = [&] {
+        // web: the banner has loaded; bare: the window is up.
+        StepWindow *w = current();
+        return w && watch.painted == w && (!web || online(w));
+    };
+    if (!waitFor(settled))
+        return 2;
+    const double untilBanner = (nowNs() - started) / 1e6;
+    if (web)
+        print("banner_online_ms", untilBanner);
+
+    // Next to f1ab and Back to f1, each timed from the click to the new
+    // window's first paint.
+    QList<double> next, back;
+    for (int i = 0; i < steps; ++i) {
+        for (bool forward : {true, false}) {
+            StepWindow *before = current();
+            if (forward)
+                chooseFirst(before);
+            QWidget *button = before->control(forward ? u"ileri" : u"geri");
+            const qint64 t0 = nowNs();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            if (!waitFor([&] { return watch.painted && watch.painted != before; }))
+                return 3;
+            (forward ? next : back).append((watch.paintedAt - t0) / 1e6);
+            if (!waitFor(settled))
+                return 4;
+        }
+    }
+    std::sort(next.begin(), next.end());
+    std::sort(back.begin(), back.end());
+    if (!next.isEmpty()) {
+        print("next_median_ms", next.at(next.size() / 2));
+        print("back_median_ms", back.at(back.size() / 2));
+    }
+    print("step_changes", next.size() + back.size());
+    print("renderers", BannerTesting::rendererProcesses());
+    return 0;
+}

@@ -1,0 +1,168 @@
+// Runs the key's windows with the engine's banner and with a bare banner side
+// by side, in alternation, each run in a fresh process, and prints the
+// figures: first paint of f1, Next and Back to the next window painted, peak
+// memory of all processes of a run, and renderer processes after the step
+// changes.
+//   bench_banner [runs=7] [steps=20] [long-steps=100]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Resident memory of pid and all its descendants, in KiB.
+qint64 treeRssKiB(qint64 root)
+{
+    QHash<qint64, qint64> parentOf, rss;
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile status(u"/proc/%1/status"_s.arg(entry));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("PPid:"))
+                parentOf.insert(pid, line.mid(5).trimmed().toLongLong());
+            else if (line.startsWith("VmRSS:"))
+                rss.insert(pid, line.mid(6).trimmed().split(' ').front().toLongLong());
+        }
+    }
+    qint64 total = 0;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        qint64 p = it.key();
+        for (int depth = 0; p > 1 && p != root && depth < 64; ++depth)
+            p = parentOf.value(p, 0);
+        if (p == root)
+            total += rss.value(it.key());
+    }
+    return total;
+}
+
+// Engine processes anywhere on the machine; those of a finished run may
+// linger for a moment after it.
+int engineProcessCount()
+{
+    int count = 0;
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess"))
+            ++count;
+    }
+    return count;
+}
+
+struct Run {
+    QHash<QByteArray, double> figures;
+    qint64 peakKiB = 0;
+};
+
+Run runChild(const QString &program, const QStringList &args, int quietCount)
+{
+    Run run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QStringList fullArgs = args;
+    // The start is taken just before the process is made.
+    if (!fullArgs.isEmpty() && fullArgs.size() >= 2 && fullArgs[1] == u"now")
+        fullArgs[1] = QString::number(nowNs());
+    process.start(program, fullArgs);
+    if (!process.waitForStarted())
+        return run;
+    while (process.state() != QProcess::NotRunning) {
+        run.peakKiB = std::max(run.peakKiB, treeRssKiB(process.processId()));
+        process.waitForFinished(20);
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            run.figures.insert(parts[0], parts[1].toDouble());
+    }
+    if (process.exitCode() != 0)
+        std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
+    // The next run starts on a quiet machine.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (engineProcessCount() > quietCount && quiet.elapsed() < 10000)
+        QThread::msleep(20);
+    QThread::msleep(100);
+    return run;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
+    const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
+    const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");
+    const QString child = QStringLiteral(BENCH_CHILD);
+
+    const int quiet = engineProcessCount();
+    QHash<QString, QHash<QByteArray, QList<double>>> figures;
+    QHash<QString, QList<double>> peaks;
+    for (int i = 0; i < runs; ++i) {
+        // Either goes first in turn.
+        const QStringList order = i % 2 ? QStringList{u"web"_s, u"bare"_s} : QStringList{u"bare"_s, u"web"_s};
+        for (const QString &mode : order) {
+            const Run run = runChild(child, {mode, u"now"_s, steps}, quiet);
+            for (auto it = run.figures.cbegin(); it != run.figures.cend(); ++it)
+                figures[mode][it.key()].append(it.value());
+            peaks[mode].append(run.peakKiB / 1024.0);
+        }
+        const Run bareWeb = runChild(QStringLiteral(BENCH_WEBVIEW), {}, quiet);
+        peaks[u"webview"_s].append(bareWeb.peakKiB / 1024.0);
+    }
+
+    auto fig = [&](const QString &mode, const char *key) { return median(figures[mode][key]); };
+    for (const QString mode : {u"bare"_s, u"web"_s}) {
+        std::printf("first_paint_ms %s:", qPrintable(mode));
+        for (double v : figures[mode]["first_paint_ms"])
+            std::printf(" %.1f", v);
+        std::printf("\n");
+    }
+    std::printf("runs: %d of each, alternating; %s step changes each way per run\n", runs,
+                qPrintable(steps));
+    std::printf("%-34s %10s %10s %8s\n", "median", "bare", "web", "ratio");
+    for (const char *key : {"first_paint_ms", "next_median_ms", "back_median_ms"}) {
+        const double bare = fig(u"bare"_s, key), web = fig(u"web"_s, key);
+        std::printf("%-34s %10.1f %10.1f %8.2f\n", key, bare, web, bare > 0 ? web / bare : 0.0);
+    }
+    std::printf("%-34s %10s %10.1f\n", "banner_online_ms (web)", "-", fig(u"web"_s, "banner_online_ms"));
+    std::printf("%-34s %10.1f %10.1f\n", "peak memory, all processes (MiB)", median(peaks[u"bare"_s]),
+                median(peaks[u"web"_s]));
+    std::printf("%-34s %10.1f\n", "peak memory, one-view web program", median(peaks[u"webview"_s]));
+
+    const Run longRun = runChild(child, {u"web"_s, u"now"_s, longSteps}, quiet);
+    std::printf("renderer processes after %.0f step changes: %.0f (peak memory %.1f MiB)\n",
+                longRun.figures.value("step_changes"), longRun.figures.value("renderers"),
+                longRun.peakKiB / 1024.0);
+    return 0;
+}

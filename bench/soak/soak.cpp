@@ -1,0 +1,179 @@
+// Walks the key for many step changes and reports the memory of all the
+// program's processes (this one and the engine's) as it goes.
+//   bench_soak [changes] [inert]   (default 1000; "inert": no web engine,
+//   to tell the program's own memory from the engine's)
+#include "key/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "support/keytesting.h"
+#include "support/keytour.h"
+#include "window/pictures.h"
+#include "window/webbannerview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+
+#include <malloc.h>
+
+#include <unistd.h>
+
+using namespace Orvela;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Memory {
+    qint64 ownKb = 0;    // this process, private pages
+    qint64 engineKb = 0; // the engine's processes
+    int processes = 0;
+    int renderers = 0;
+    qint64 totalKb() const { return ownKb + engineKb; }
+};
+
+// Memory only this process holds (private clean and dirty pages): shared
+// buffers between the program and the engine come and go with the pages
+// shown and are not what grows when something is kept.
+qint64 privateKb(const QString &pid)
+{
+    QFile f(u"/proc/"_s + pid + u"/smaps_rollup"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 kb = 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+            kb += line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLongLong();
+    return kb;
+}
+
+QString parentOf(const QString &pid)
+{
+    QFile f(u"/proc/"_s + pid + u"/stat"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    // pid (comm) state ppid ...
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return rest.size() > 1 ? QString::fromLatin1(rest[1]) : QString();
+}
+
+Memory measure()
+{
+    // Let the renderer of the page just left exit, and hand freed heap back,
+    // so that what is counted is what is still in use.
+    for (int i = 0; i < 200 && BannerTesting::rendererProcesses() > 1; ++i)
+        QTest::qWait(10);
+    QTest::qWait(300);
+    malloc_trim(0);
+    Memory m;
+    const QString self = QString::number(getpid());
+    m.ownKb = privateKb(self);
+    QSet<QString> family{self};
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // Descendants, in a few passes (the zygote's children come after it).
+    for (int pass = 0; pass < 4; ++pass)
+        for (const QString &pid : pids)
+            if (!family.contains(pid) && pid.front().isDigit() && family.contains(parentOf(pid)))
+                family.insert(pid);
+    for (const QString &pid : family)
+        if (pid != self) {
+            m.engineKb += privateKb(pid);
+            ++m.processes;
+        }
+    m.renderers = BannerTesting::rendererProcesses();
+    return m;
+}
+
+void report(int changes, const Memory &m, qint64 ms)
+{
+    std::printf("%6d changes  %7lld ms  own %7lld kB  engine %7lld kB (%d processes, %d renderers)  total %7lld kB\n",
+                changes, ms, m.ownKb, m.engineKb, m.processes, m.renderers, m.totalKb());
+    std::fflush(stdout);
+}
+
+bool waitOnline(bool inert, int ms = 30000)
+{
+    if (inert)
+        return true;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (auto *w = KeyTesting::onlyWindow(); w && BannerTesting::stripState(w) == BannerTesting::Strip::Online)
+            return true;
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    WebBannerEngine::prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int changes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    const bool inert = argc > 2 && QByteArray(argv[2]) == "inert";
+
+    const PictureLibrary pictures;
+    WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_BENCH_MODULE_DIR)});
+    BannerServer server;
+    const QByteArray path = "/orvela/orvela-reklam.php";
+    server.route(path, BannerServer::Reply::page(
+                           "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'>"
+                           "<p>Reklam</p></body></html>"));
+    WindowContext context;
+    context.pictures = &pictures;
+    if (!inert)
+        context.bannerView = engine.factory();
+    context.bannerAddress = server.url(path);
+    KeyNavigator nav(context);
+    nav.start();
+    KeyTesting::settle();
+    if (!waitOnline(inert)) {
+        std::fprintf(stderr, "banner never came online\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    Memory first;
+    Memory warm;
+    int done = 0;
+    report(0, first = measure(), 0);
+    while (done < changes) {
+        for (const QString &entry : KeyTour::fullRound()) {
+            if (done == changes)
+                break;
+            KeyTour::act(KeyTesting::onlyWindow(), entry.section(u':', 0, 0));
+            KeyTesting::settle();
+            if (!KeyTesting::onlyWindow() || KeyTesting::onlyWindow()->stepId() != entry.section(u':', 1)) {
+                std::fprintf(stderr, "lost the way at change %d\n", done);
+                return 1;
+            }
+            ++done;
+            // Every page is loaded before the next change: a user reads it.
+            if (!waitOnline(inert)) {
+                std::fprintf(stderr, "banner not online at change %d\n", done);
+                return 1;
+            }
+            if (done % 100 == 0) {
+                const Memory m = measure();
+                if (done == 100)
+                    warm = m;
+                report(done, m, clock.elapsed());
+            }
+        }
+    }
+    const Memory last = measure();
+    std::printf("growth from 100 to %d changes: %+.2f %% (%+lld kB); from the start: %+.2f %%\n", done,
+                100.0 * double(last.totalKb() - warm.totalKb()) / double(warm.totalKb()),
+                last.totalKb() - warm.totalKb(),
+                100.0 * double(last.totalKb() - first.totalKb()) / double(first.totalKb()));
+    std::printf("requests for the banner page: %d\n", server.requestCount(path));
+    return 0;
+}

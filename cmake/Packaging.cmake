@@ -1,0 +1,74 @@
+# Installing and packaging. One application id names the desktop entry, the
+# metainfo and the icons, and the program gives it to the window system.
+# The program and the banner module are installed with their targets in
+# src/; this adds what the desktop needs around them and the .deb.
+include(GNUInstallDirs)
+
+set(ORVELA_APP_ID "tr.com.zerkavo.Orvela")
+set(ORVELA_HOMEPAGE "http://${ORVELA_WEB_HOST}/")
+# 1.0.0.0 is shown as "1.00", as the program shows it.
+set(orvela_minor "${PROJECT_VERSION_MINOR}")
+if(orvela_minor LESS 10)
+    set(orvela_minor "0${orvela_minor}")
+endif()
+set(ORVELA_DISPLAY_VERSION "${PROJECT_VERSION_MAJOR}.${orvela_minor}")
+
+set(orvela_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(ORVELA_DESKTOP_FILE ${orvela_packaging}/${ORVELA_APP_ID}.desktop)
+set(ORVELA_METAINFO_FILE ${PROJECT_BINARY_DIR}/packaging/${ORVELA_APP_ID}.metainfo.xml)
+configure_file(${orvela_packaging}/${ORVELA_APP_ID}.metainfo.xml.in ${ORVELA_METAINFO_FILE} @ONLY)
+
+target_compile_definitions(orvela_core PUBLIC ORVELA_APP_ID="${ORVELA_APP_ID}")
+
+if(WIN32)
+    # The program file's icon and version record.
+    enable_language(RC)
+    set(ORVELA_WINDOW_ICON ${ORVELA_ASSETS_DIR}/window_icon.ico)
+    configure_file(${orvela_packaging}/orvela.rc.in ${PROJECT_BINARY_DIR}/packaging/orvela.rc @ONLY)
+    target_sources(orvela PRIVATE ${PROJECT_BINARY_DIR}/packaging/orvela.rc)
+endif()
+
+install(FILES ${ORVELA_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ORVELA_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Drawn by assets/src/draw_icons.py from the window icon's fir.
+install(DIRECTORY ${orvela_packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# cpack -G DEB in the build folder.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvela)
+set(CPACK_PACKAGE_VENDOR Zerkavo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Zerkavo <${ORVELA_CONTACT_EMAIL}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "illustrated identification key for trees (Turkish)")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "ORVELA leads its user through an illustrated identification key for"
+    "trees, one window per step: pick the answer under the matching picture"
+    "of leaves, needles or twigs and go on until the key names the fir or"
+    "spruce. The interface is in Turkish.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zerkavo <${ORVELA_CONTACT_EMAIL}>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELA_HOMEPAGE})
+# Libraries from dpkg-shlibdeps; besides them, the Turkish texts of Qt's
+# standard buttons, read at start. The xcb platform plugin and the gif, jpeg
+# and ico readers come with libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# Opens the home page and the mail address.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
+
+if(ORVELA_BUILD_TESTS)
+    add_test(NAME desktop_entry_valid COMMAND desktop-file-validate ${ORVELA_DESKTOP_FILE})
+    add_test(NAME metainfo_valid COMMAND appstreamcli validate --no-net ${ORVELA_METAINFO_FILE})
+    add_test(NAME debian_package
+        COMMAND ${CMAKE_COMMAND}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -DAPP_ID=${ORVELA_APP_ID}
+            -DVERSION=${PROJECT_VERSION}
+            -P ${PROJECT_SOURCE_DIR}/tests/check_debian_package.cmake)
+    set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
+endif()

@@ -1,0 +1,28 @@
+#include "key/keyprogram.h"
+
+#include "key/keynavigator.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace Orvela {
+
+int runKey(const WindowContext &context)
+{
+    // The program ends when the navigation has no step window left, not when
+    // the window system reports the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    KeyNavigator navigator(context);
+    QObject::connect(&navigator, &KeyNavigator::finished, qApp, &QCoreApplication::quit);
+    QObject::connect(&navigator, &KeyNavigator::failed, qApp, [](const QString &message) {
+        std::fprintf(stderr, "orvela: %s\n", qPrintable(message));
+        std::fflush(stderr);
+        QCoreApplication::exit(1);
+    });
+    navigator.start();
+    return QCoreApplication::exec();
+}
+
+} // namespace Orvela

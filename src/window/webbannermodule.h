@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtPlugin>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace Orvela {
+
+// What the banner strip hears from the engine's web view.
+struct WebBannerEvents {
+    std::function<void()> documentComplete; // the page or a frame in it
+    std::function<void()> navigateError;    // the page or a frame in it
+    std::function<void(const QUrl &)> openLink; // an http(s) link the user clicked
+};
+
+// The engine side of the banner strips, shared by all of them: it holds the
+// program's one web profile. Created by the module, owned by the program.
+class WebBannerSession
+{
+public:
+    virtual ~WebBannerSession() = default;
+
+    // A web view filling parent, reporting to events.
+    virtual QWidget *createView(QWidget *parent, WebBannerEvents events) = 0;
+    // Starts one navigation of a view made by createView.
+    virtual void navigate(QWidget *view, const QUrl &address) = 0;
+};
+
+// The root object of the web engine module. The module is loaded at run time
+// so that the engine's libraries stay out of the program's start.
+class WebBannerModule
+{
+public:
+    virtual ~WebBannerModule() = default;
+
+    // Starts the engine. The returned object is a child of owner and is the
+    // WebBannerSession; every view must be gone before it is deleted.
+    virtual QObject *createSession(QObject *owner) = 0;
+};
+
+} // namespace Orvela
+
+#define OrvelaWebBannerModule_iid "tr.com.zerkavo.orvela.WebBannerModule/1"
+Q_DECLARE_INTERFACE(Orvela::WebBannerModule, OrvelaWebBannerModule_iid)
+Q_DECLARE_INTERFACE(Orvela::WebBannerSession, "tr.com.zerkavo.orvela.WebBannerSession/1")

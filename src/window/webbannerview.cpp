@@ -1,0 +1,153 @@
+#include "window/webbannerview.h"
+
+#include "links/linkler.h"
+#include "window/webbannermodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QResizeEvent>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace Orvela {
+namespace {
+
+constexpr auto moduleName = "orvela_webbanner"_L1;
+
+} // namespace
+
+WebBannerEngine::WebBannerEngine(QStringList moduleDirs, QObject *parent)
+    : QObject(parent)
+    , m_moduleDirs(std::move(moduleDirs))
+{
+}
+
+// The session (and with it the profile) goes with this object's children.
+// The module stays loaded: the engine cannot be started twice in a process.
+WebBannerEngine::~WebBannerEngine() = default;
+
+QStringList WebBannerEngine::defaultModuleDirs()
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    return {programDir.path(),
+            QDir::cleanPath(programDir.filePath(QStringLiteral(ORVELA_MODULE_DIR_FROM_BIN)))};
+}
+
+void WebBannerEngine::prepareProcess()
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+BannerViewFactory WebBannerEngine::factory()
+{
+    QPointer<WebBannerEngine> engine = this;
+    return [engine](QWidget *parent) -> BannerView * {
+        return new WebBannerView(engine.data(), parent);
+    };
+}
+
+WebBannerSession *WebBannerEngine::session()
+{
+    if (m_tried)
+        return m_session;
+    m_tried = true;
+    for (const QString &dir : std::as_const(m_moduleDirs)) {
+        auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
+        auto *module = qobject_cast<WebBannerModule *>(loader->instance());
+        if (!module) {
+            m_error += loader->errorString() + u'\n';
+            delete loader;
+            continue;
+        }
+        m_loader = loader;
+        m_sessionObject = module->createSession(this);
+        m_session = qobject_cast<WebBannerSession *>(m_sessionObject);
+        if (!m_session)
+            m_error += u"%1: no web engine session"_s.arg(loader->fileName());
+        break;
+    }
+    return m_session;
+}
+
+WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
+    : BannerView(parent)
+    , m_engine(engine)
+{
+    // A tab stop of the window; the keys go on to the page once it exists.
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    if (QWidget *top = window(); top && top != this)
+        top->installEventFilter(this);
+}
+
+WebBannerView::~WebBannerView()
+{
+    // The engine's view reports to this object; it goes first.
+    delete m_web.data();
+}
+
+void WebBannerView::navigate(const QUrl &address)
+{
+    if (m_web && m_engine && m_engine->session()) {
+        m_engine->session()->navigate(m_web, address);
+        return;
+    }
+    m_pending = address;
+}
+
+bool WebBannerView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        watched->removeEventFilter(this);
+        // Queued: the painted window reaches the screen before the engine starts.
+        QMetaObject::invokeMethod(this, &WebBannerView::startEngine, Qt::QueuedConnection);
+    }
+    return BannerView::eventFilter(watched, event);
+}
+
+void WebBannerView::resizeEvent(QResizeEvent *event)
+{
+    BannerView::resizeEvent(event);
+    if (m_web)
+        m_web->setGeometry(rect());
+}
+
+void WebBannerView::startEngine()
+{
+    if (m_web || m_starting || !m_engine)
+        return;
+    m_starting = true;
+    WebBannerSession *session = m_engine->session();
+    m_starting = false;
+    if (!session)
+        return;
+
+    QPointer<WebBannerView> self = this;
+    WebBannerEvents events;
+    events.documentComplete = [self] {
+        if (self)
+            Q_EMIT self->documentComplete();
+    };
+    events.navigateError = [self] {
+        if (self)
+            Q_EMIT self->navigateError();
+    };
+    events.openLink = [](const QUrl &url) {
+        linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
+    };
+    m_web = session->createView(this, std::move(events));
+    if (!m_web)
+        return;
+    m_web->setGeometry(rect());
+    setFocusProxy(m_web);
+    m_web->show();
+    if (!m_pending.isEmpty())
+        session->navigate(m_web, std::exchange(m_pending, QUrl()));
+}
+
+} // namespace Orvela

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "window/bannerview.h"
+
+#include <QPluginLoader>
+#include <QPointer>
+#include <QStringList>
+
+namespace Orvela {
+
+class WebBannerSession;
+
+// The web engine behind every banner strip of the program. It loads the
+// engine module when the first strip needs it, after that strip's window has
+// been painted, and owns the engine's session (the one off-the-record
+// profile). It must outlive every banner view it made.
+class WebBannerEngine : public QObject
+{
+    Q_OBJECT
+public:
+    // moduleDirs: the folders searched for the module, in order.
+    explicit WebBannerEngine(QStringList moduleDirs = defaultModuleDirs(), QObject *parent = nullptr);
+    ~WebBannerEngine() override;
+
+    // Next to the program, then the library folder of an installed program.
+    static QStringList defaultModuleDirs();
+
+    // Readies the process for the engine; call before QApplication exists.
+    // The engine's sandbox stays on, except for root, where the engine
+    // refuses to start with it.
+    static void prepareProcess();
+
+    // Makes WebBannerView instances of this engine.
+    BannerViewFactory factory();
+
+    // The session, loading the module and starting the engine on first use;
+    // nullptr when the module cannot be loaded.
+    WebBannerSession *session();
+    // Why session() is nullptr.
+    QString errorString() const { return m_error; }
+
+private:
+    QStringList m_moduleDirs;
+    QPluginLoader *m_loader = nullptr;
+    QObject *m_sessionObject = nullptr;
+    WebBannerSession *m_session = nullptr;
+    bool m_tried = false;
+    QString m_error;
+};
+
+// WebBrowser1 on the web engine. The engine's view, and with the first one
+// the engine itself, is made only after the window's first paint, so that the
+// engine never delays a window; until then the strip stays in loading, and
+// the navigation asked for meanwhile is started then. When the engine cannot
+// be started the strip stays in loading, the offline picture in front.
+class WebBannerView : public BannerView
+{
+    Q_OBJECT
+public:
+    WebBannerView(WebBannerEngine *engine, QWidget *parent);
+    ~WebBannerView() override;
+
+    void navigate(const QUrl &address) override;
+
+    // The engine's view inside this one, once it exists.
+    QWidget *engineView() const { return m_web; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void startEngine();
+
+    QPointer<WebBannerEngine> m_engine;
+    QPointer<QWidget> m_web;
+    QUrl m_pending;
+    bool m_painted = false;
+    bool m_starting = false;
+};
+
+} // namespace Orvela

@@ -1,0 +1,172 @@
+#include "window/webengine/bannerpage.h"
+
+#include <QAuthenticator>
+#include <QUuid>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+using namespace Qt::StringLiterals;
+
+namespace Orvela {
+namespace {
+
+// Where a frame shows the engine's own page for a failed navigation.
+constexpr auto errorPageScheme = "chrome-error"_L1;
+
+} // namespace
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https");
+}
+
+BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObject *parent)
+    : QWebEnginePage(profile, parent)
+    , m_events(std::move(events))
+    , m_token(QUuid::createUuid().toString(QUuid::Id128))
+{
+    installFrameReporter();
+    connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
+    connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
+
+    // Every permission is refused, as a user would refuse it.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    connect(this, &QWebEnginePage::quotaRequested, this,
+            [](QWebEngineQuotaRequest request) { request.reject(); });
+    QT_WARNING_POP
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    // No password is ever given: an empty authenticator cancels the request.
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
+                *authenticator = QAuthenticator();
+            });
+}
+
+void BannerPage::start(const QUrl &address)
+{
+    load(address);
+}
+
+void BannerPage::installFrameReporter()
+{
+    // The top frame is reported by the page's own load signals; every frame
+    // below it reports its address once its document is ready. A frame whose
+    // navigation failed holds the engine's error page.
+    QWebEngineScript script;
+    script.setName(u"frame-report"_s);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(
+        u"(function(){ if (window !== window.top) console.log('%1 ' + window.location.href); })();"_s
+            .arg(m_token));
+    scripts().insert(script);
+}
+
+void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    // Status 400 and up, refused, unreachable and empty answers come as a
+    // failed load; the engine's error page that follows is no document.
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        if (info.isErrorPage())
+            m_events.navigateError();
+        else
+            m_events.documentComplete();
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_events.navigateError();
+        break;
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    }
+}
+
+void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
+                                          int, const QString &)
+{
+    // Only the frame reporter's messages count; the page's own are dropped.
+    if (!message.startsWith(m_token) || message.size() <= m_token.size()
+        || message.at(m_token.size()) != u' ')
+        return;
+    const QUrl frame(message.mid(m_token.size() + 1));
+    if (frame.scheme() == errorPageScheme)
+        m_events.navigateError();
+    else
+        m_events.documentComplete();
+}
+
+bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // A link the user clicked goes to the desktop's browser, in any frame.
+    if (type == NavigationTypeLinkClicked) {
+        openOutside(url);
+        return false;
+    }
+    if (isMainFrame) {
+        // The strip shows the one address it was given, and where the server
+        // sends it; the page cannot move it elsewhere or reload it.
+        return (type == NavigationTypeTyped || type == NavigationTypeRedirect) && isWebAddress(url);
+    }
+    // Frames of the page load what the page asks for, from the web only.
+    return isWebAddress(url) || url.scheme() == u"about" || url.scheme() == u"data";
+}
+
+QWebEnginePage *BannerPage::createWindow(WebWindowType)
+{
+    // Nothing is opened inside the program.
+    return nullptr;
+}
+
+void BannerPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // A new window is never opened here; a link the user clicked goes to the
+    // desktop's browser, anything the page asks for on its own is dropped.
+    if (request.isUserInitiated())
+        openOutside(request.requestedUrl());
+}
+
+void BannerPage::openOutside(const QUrl &url)
+{
+    if (isWebAddress(url) && m_events.openLink)
+        m_events.openLink(url);
+}
+
+// No dialog ever opens over the key.
+void BannerPage::javaScriptAlert(const QUrl &, const QString &) {}
+
+bool BannerPage::javaScriptConfirm(const QUrl &, const QString &)
+{
+    return false;
+}
+
+bool BannerPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
+QStringList BannerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
+} // namespace Orvela

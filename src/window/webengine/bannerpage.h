@@ -1,0 +1,52 @@
+#pragma once
+
+#include "window/webbannermodule.h"
+
+#include <QWebEnginePage>
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+
+namespace Orvela {
+
+// The page of one banner strip. The remote page is untrusted: it opens no
+// window or dialog, gets no permission, and cannot move the strip to another
+// address. Reports the completion and failure of the page's and of every
+// frame's document.
+class BannerPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObject *parent);
+
+    // The strip's one navigation.
+    void start(const QUrl &address);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceID) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
+
+private:
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void installFrameReporter();
+    void openOutside(const QUrl &url);
+
+    WebBannerEvents m_events;
+    // Marks the frame reporter's messages; the page's own scripts cannot
+    // read it, so they cannot pass for a frame.
+    QString m_token;
+};
+
+// http and https, the only schemes a banner may load or hand on.
+bool isWebAddress(const QUrl &url);
+
+} // namespace Orvela

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "window/webbannermodule.h"
+
+#include <QObject>
+#include <QWebEngineUrlRequestInterceptor>
+
+class QWebEngineProfile;
+
+namespace Orvela {
+
+// Lets the banner's requests through only to http and https addresses.
+class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+};
+
+// The engine side shared by every banner strip: the program's one
+// off-the-record profile, with no HTTP cache and nothing kept on disk.
+class WebBannerSessionObject : public QObject, public WebBannerSession
+{
+    Q_OBJECT
+    Q_INTERFACES(Orvela::WebBannerSession)
+public:
+    explicit WebBannerSessionObject(QObject *parent);
+    ~WebBannerSessionObject() override;
+
+    QWidget *createView(QWidget *parent, WebBannerEvents events) override;
+    void navigate(QWidget *view, const QUrl &address) override;
+
+private:
+    QWebEngineProfile *m_profile = nullptr;
+};
+
+} // namespace Orvela

@@ -1,0 +1,112 @@
+#include "bannerserver.h"
+
+#include <QTcpSocket>
+
+BannerServer::BannerServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &BannerServer::onConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+BannerServer::~BannerServer()
+{
+    for (auto &[path, socket] : m_held)
+        if (socket)
+            socket->abort();
+}
+
+QUrl BannerServer::url(const QByteArray &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QString::fromLatin1(path)));
+}
+
+void BannerServer::route(const QByteArray &path, const Reply &reply)
+{
+    m_routes.insert(path, reply);
+}
+
+int BannerServer::requestCount(const QByteArray &path) const
+{
+    return int(std::count_if(m_requests.cbegin(), m_requests.cend(), [&path](const Request &r) {
+        return r.target.split('?').front() == path;
+    }));
+}
+
+int BannerServer::heldCount(const QByteArray &path) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(), [&path](const auto &held) {
+        return held.first == path && held.second;
+    }));
+}
+
+void BannerServer::release(const QByteArray &path, const Reply &reply)
+{
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->first == path) {
+            if (it->second)
+                answer(it->second, reply);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QUrl BannerServer::refusingUrl(const QByteArray &path)
+{
+    // A port that was just free; nothing listens on it once released.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromLatin1(path)));
+}
+
+void BannerServer::onConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void BannerServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    socket->setProperty("buffer", QByteArray());
+    Request request;
+    request.head = buffer.left(end);
+    const QList<QByteArray> line = request.head.left(request.head.indexOf("\r\n")).split(' ');
+    request.method = line.value(0);
+    request.target = line.value(1);
+    m_requests.append(request);
+
+    const QByteArray path = request.target.split('?').front();
+    const Reply reply = m_routes.value(path, Reply::page({}, 404));
+    if (reply.kind == Reply::Hold)
+        m_held.append({path, socket});
+    else
+        answer(socket, reply);
+}
+
+void BannerServer::answer(QTcpSocket *socket, const Reply &reply)
+{
+    if (reply.kind == Reply::Answer) {
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n"
+                              "Content-Type: " + reply.contentType + "\r\n"
+                              "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n"
+                              // A cache would keep the page; none may.
+                              "Cache-Control: max-age=3600\r\n"
+                              "Connection: close\r\n\r\n"
+                              + reply.body;
+        socket->write(response);
+    }
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,132 @@
+#include "bannertesting.h"
+
+#include "window/stepwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QWidget>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace BannerTesting {
+
+char *toString(Strip strip)
+{
+    switch (strip) {
+    case Strip::Loading: return qstrdup("loading");
+    case Strip::Online: return qstrdup("online");
+    case Strip::Offline: return qstrdup("offline");
+    case Strip::Unknown: break;
+    }
+    return qstrdup("unknown");
+}
+
+Strip stripState(Orvela::StepWindow *window)
+{
+    if (!window)
+        return Strip::Unknown;
+    QWidget *view = window->control(u"WebBrowser1");
+    QWidget *offline = window->control(u"offlineimg");
+    if (!view || !offline)
+        return Strip::Unknown;
+    const bool viewShown = view->isVisibleTo(window);
+    const bool offlineShown = offline->isVisibleTo(window);
+    if (viewShown && offlineShown)
+        return Strip::Loading;
+    if (viewShown)
+        return Strip::Online;
+    if (offlineShown)
+        return Strip::Offline;
+    return Strip::Unknown;
+}
+
+QImage onScreen(QWidget *widget)
+{
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, topLeft.x(), topLeft.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+static bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+double shareOf(const QImage &image, const QColor &colour, int tolerance)
+{
+    if (image.isNull())
+        return 0;
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hits += near(image.pixel(x, y), colour.rgb(), tolerance);
+    return double(hits) / (qint64(image.width()) * image.height());
+}
+
+double sameAs(const QImage &image, const QImage &expected, int tolerance)
+{
+    if (image.isNull() || image.size() != expected.size())
+        return 0;
+    const QImage e = expected.convertToFormat(QImage::Format_RGB32);
+    qint64 hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hits += near(image.pixel(x, y), e.pixel(x, y), tolerance);
+    return double(hits) / (qint64(image.width()) * image.height());
+}
+
+int rendererProcesses()
+{
+    // Parent and command line of every process.
+    QHash<qint64, qint64> parentOf;
+    QHash<qint64, QList<QByteArray>> argsOf;
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool isPid = false;
+        const qint64 id = pid.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...: comm may hold spaces, so read after ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        parentOf.insert(id, fields.value(1).toLongLong());
+        argsOf.insert(id, cmdline.readAll().split('\0'));
+    }
+    const qint64 self = getpid();
+    auto descendsFromSelf = [&](qint64 pid) {
+        for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+            pid = parentOf.value(pid, 0);
+            if (pid == self)
+                return true;
+        }
+        return false;
+    };
+    auto isEngine = [&](qint64 pid) {
+        const QList<QByteArray> args = argsOf.value(pid);
+        return !args.isEmpty() && args.front().endsWith("QtWebEngineProcess");
+    };
+    int count = 0;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        const qint64 parent = it.value();
+        if (!isEngine(it.key()) || !isEngine(parent) || !descendsFromSelf(it.key()))
+            continue;
+        const QList<QByteArray> parentArgs = argsOf.value(parent);
+        if (parentArgs.contains("--type=zygote") && !parentArgs.contains("--no-zygote-sandbox"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace BannerTesting

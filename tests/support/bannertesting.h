@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace Orvela {
+class StepWindow;
+}
+
+// Helpers for watching the banner strip of real step windows.
+namespace BannerTesting {
+
+enum class Strip { Loading, Online, Offline, Unknown };
+// For QCOMPARE.
+char *toString(Strip strip);
+
+// What the strip of the window shows, from the Visible flags of WebBrowser1
+// and offlineimg: loading (both, the picture in front), online (the view
+// alone) or offline (the picture alone).
+Strip stripState(Orvela::StepWindow *window);
+
+// What is on the screen in the rectangle of the widget, read back from the
+// X server.
+QImage onScreen(QWidget *widget);
+// Share of the pixels of image within tolerance of colour.
+double shareOf(const QImage &image, const QColor &colour, int tolerance = 6);
+// Share of the pixels that equal those of expected (same size).
+double sameAs(const QImage &image, const QImage &expected, int tolerance = 2);
+
+// Renderer processes of the engine that descend from this process. The
+// engine's zygote forks them, so they carry the zygote's command line: they
+// are the children of the zygote that sandboxes its children.
+int rendererProcesses();
+
+} // namespace BannerTesting

@@ -1,0 +1,514 @@
+// The banner strip on the real web engine, against a real HTTP server on
+// 127.0.0.1, in real step windows.
+#include "key/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "support/keytesting.h"
+#include "window/picturebox.h"
+#include "window/pictures.h"
+#include "window/webbannerview.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace BannerTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int engineTimeout = 30000;
+const QByteArray bannerPath = "/orvela/orvela-reklam.php";
+const QColor pageColour(20, 160, 220);
+
+QByteArray colouredPage(const QByteArray &extra = {})
+{
+    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220)}"
+           "a{display:block;width:100%;height:100%}</style></head><body>"
+           + extra + "</body></html>";
+}
+
+} // namespace
+
+// Takes what the link launcher hands to the desktop.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class BannerTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PictureLibrary> m_pictures;
+    std::unique_ptr<WebBannerEngine> m_engine;
+    std::unique_ptr<BannerServer> m_server;
+    std::unique_ptr<KeyNavigator> m_nav;
+    LinkCatcher m_links;
+    QStringList m_homeFiles;
+
+    // Every file under the home folder.
+    static QStringList homeFiles()
+    {
+        QStringList files;
+        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    }
+
+    // Starts the key with the banner address on the test server (or url).
+    StepWindow *startKey(const QUrl &address = {})
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        context.bannerView = m_engine->factory();
+        context.bannerAddress = address.isEmpty() ? m_server->url(bannerPath) : address;
+        m_nav = std::make_unique<KeyNavigator>(context);
+        m_nav->start();
+        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        return onlyWindow();
+    }
+
+    static WebBannerView *bannerOf(StepWindow *window)
+    {
+        return window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
+    }
+
+    // The engine's page of the window. The test, like the program, reaches
+    // the engine only through its module, so the page is seen as a QObject.
+    static QObject *pageOf(StepWindow *window)
+    {
+        WebBannerView *banner = bannerOf(window);
+        QWidget *view = banner ? banner->engineView() : nullptr;
+        if (!view)
+            return nullptr;
+        const auto children = view->findChildren<QObject *>();
+        const auto it = std::find_if(children.cbegin(), children.cend(),
+                                     [](QObject *o) { return o->inherits("QWebEnginePage"); });
+        return it == children.cend() ? nullptr : *it;
+    }
+
+    // Waits until the window's page has stopped loading.
+    static void waitUntilIdle(StepWindow *window)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
+                                 engineTimeout);
+    }
+
+    // The strip shows the offline picture, not the page nor an error page.
+    void offlinePictureOnScreen(StepWindow *window)
+    {
+        auto *offline = control<PictureBox>(window, "offlineimg");
+        QVERIFY(offline);
+        QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pictures = std::make_unique<PictureLibrary>();
+        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        QDesktopServices::setUrlHandler(u"http"_s, &m_links, "open");
+        QDesktopServices::setUrlHandler(u"https"_s, &m_links, "open");
+        QDesktopServices::setUrlHandler(u"mailto"_s, &m_links, "open");
+        QDesktopServices::setUrlHandler(u"file"_s, &m_links, "open");
+        QCOMPARE(rendererProcesses(), 0);
+        m_homeFiles = homeFiles();
+    }
+
+    void init()
+    {
+        m_links.opened.clear();
+        m_server = std::make_unique<BannerServer>();
+        QVERIFY(m_server->isListening());
+    }
+
+    void cleanup()
+    {
+        m_nav.reset();
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+        m_server.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        settle();
+        // Every view and the profile are gone: no renderer is left.
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+        // Nothing was written: no cache, no storage, no profile on disk.
+        QCOMPARE(homeFiles(), m_homeFiles);
+        QDesktopServices::unsetUrlHandler(u"http"_s);
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+        QDesktopServices::unsetUrlHandler(u"mailto"_s);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
+    }
+
+    void sandboxIsOffOnlyForRoot()
+    {
+        // prepareProcess ran before QApplication (main below).
+        QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), geteuid() == 0);
+    }
+
+    void pageLoads()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QCOMPARE(stripState(window), Strip::Loading);
+
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QWidget *view = window->control(u"WebBrowser1");
+        QWidget *offline = window->control(u"offlineimg");
+        QVERIFY(view->isVisible());
+        QVERIFY(!offline->isVisible());
+        QCOMPARE(view->geometry(), offline->geometry());
+        // The page's own colour fills the strip on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
+        QCOMPARE(m_server->requestCount(bannerPath), 1);
+    }
+
+    void pageFails_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("connection refused") << u"refused"_s;
+        QTest::newRow("404 with a body") << u"404"_s;
+        QTest::newRow("404 empty") << u"404 empty"_s;
+        QTest::newRow("500 with a body") << u"500"_s;
+        QTest::newRow("empty answer") << u"drop"_s;
+    }
+
+    void pageFails()
+    {
+        QFETCH(QString, how);
+        QUrl address;
+        if (how == u"refused")
+            address = BannerServer::refusingUrl(bannerPath);
+        else if (how == u"404")
+            m_server->route(bannerPath, BannerServer::Reply::page(colouredPage("Bulunamadı"), 404));
+        else if (how == u"404 empty")
+            m_server->route(bannerPath, BannerServer::Reply::page({}, 404));
+        else if (how == u"500")
+            m_server->route(bannerPath, BannerServer::Reply::page(colouredPage("Hata"), 500));
+        else
+            m_server->route(bannerPath, BannerServer::Reply::drop());
+
+        StepWindow *window = startKey(address);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
+        waitUntilIdle(window);
+        QCOMPARE(stripState(window), Strip::Offline);
+        QVERIFY(!window->control(u"WebBrowser1")->isVisible());
+        QVERIFY(window->control(u"offlineimg")->isVisible());
+        offlinePictureOnScreen(window);
+        QCOMPARE(stripState(window), Strip::Offline);
+    }
+
+    void serverNeverAnswers()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::hold());
+        StepWindow *window = startKey();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+        QCOMPARE(stripState(window), Strip::Loading);
+        offlinePictureOnScreen(window);
+
+        // The key goes on meanwhile.
+        chooseOption(window, 1);
+        click(control(window, "ileri"));
+        settle();
+        StepWindow *next = onlyWindow();
+        QVERIFY(next);
+        QCOMPARE(next->stepId(), u"f1ab"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(bannerPath), 2, engineTimeout);
+        QCOMPARE(stripState(next), Strip::Loading);
+        click(control(next, "geri"));
+        settle();
+        QVERIFY(onlyWindow());
+        QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
+        QCOMPARE(stripState(onlyWindow()), Strip::Loading);
+    }
+
+    void frameFailsThenAnotherCompletes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("pageFirst"); // the page completes before its frames
+        const QByteArray inPage = "<iframe src='/frame-bad'></iframe><iframe src='/frame-late'></iframe>";
+        // Once the page is shown, the test answers /go.
+        const QByteArray later =
+            "<script>fetch('/go').then(function () {"
+            " for (const src of ['/frame-bad', '/frame-late']) {"
+            "  const f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }"
+            "});</script>";
+        QTest::newRow("frames of the page, empty answer") << inPage << u"drop"_s << false;
+        QTest::newRow("frames of the page, refused") << inPage << u"refused"_s << false;
+        QTest::newRow("frames after the page, empty answer") << later << u"drop"_s << true;
+    }
+
+    void frameFailsThenAnotherCompletes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        QFETCH(bool, pageFirst);
+        if (failure == u"refused") {
+            const QByteArray refused = BannerServer::refusingUrl("/frame-bad").toEncoded();
+            body.replace("'/frame-bad'", "'" + refused + "'");
+        } else {
+            m_server->route("/frame-bad", BannerServer::Reply::hold());
+        }
+        m_server->route("/frame-late", BannerServer::Reply::hold());
+        m_server->route("/go", BannerServer::Reply::hold());
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
+
+        StepWindow *window = startKey();
+        if (pageFirst) {
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/go"), 1, engineTimeout);
+            m_server->release("/go", BannerServer::Reply::page("go"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-late"), 1, engineTimeout);
+        if (failure == u"drop") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-bad"), 1, engineTimeout);
+            if (!pageFirst)
+                QCOMPARE(stripState(window), Strip::Loading);
+            m_server->release("/frame-bad", BannerServer::Reply::drop());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
+        offlinePictureOnScreen(window);
+
+        m_server->release("/frame-late", BannerServer::Reply::page("<p>ok</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.5,
+                                 engineTimeout);
+    }
+
+    void everyWindowFetchesThePageAgain()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QCOMPARE(m_server->requestCount(bannerPath), 1);
+
+        struct Move { const char *control; int option; const char *step; };
+        const Move moves[] = {{"ileri", 1, "f1ab"}, {"ileri", 1, "f1a123"}, {"geri", 0, "f1ab"},
+                              {"geri", 0, "f1"}};
+        int expected = 1;
+        for (const Move &move : moves) {
+            if (move.option)
+                chooseOption(onlyWindow(), move.option);
+            click(control(onlyWindow(), move.control));
+            settle();
+            StepWindow *next = onlyWindow();
+            QVERIFY(next);
+            QCOMPARE(next->stepId(), QString::fromLatin1(move.step));
+            QCOMPARE(stripState(next), Strip::Loading); // every window begins in loading
+            ++expected;
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(bannerPath), expected, engineTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(next), Strip::Online, engineTimeout);
+        }
+
+        // The same address each time, nothing added, and nothing else asked for.
+        QCOMPARE(m_server->requests().size(), expected);
+        for (const BannerServer::Request &request : m_server->requests()) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            QCOMPARE(request.target, bannerPath);
+            QVERIFY2(!request.head.contains("f1"), request.head.constData());
+        }
+    }
+
+    void dialogsAndWindowsOpenNothing()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+            "<script>alert('a'); confirm('b'); prompt('c', 'd');"
+            " window.open('/popup'); window.open('/popup2', '_blank');</script>")));
+        StepWindow *window = startKey();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        waitUntilIdle(window);
+        QCOMPARE(stripState(window), Strip::Online);
+
+        QVERIFY(!QApplication::activeModalWidget());
+        const auto tops = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(tops.cbegin(), tops.cend(), [](QWidget *w) { return w->isVisible(); }), 1);
+        QCOMPARE(m_server->requestCount("/popup"), 0);
+        QCOMPARE(m_server->requestCount("/popup2"), 0);
+        QVERIFY(m_links.opened.isEmpty());
+        QCOMPARE(onlyWindow(), window);
+    }
+
+    void clickedLinkGoesToTheDesktop_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("new window, http") << QByteArray("<a href='/elsewhere' target='_blank'></a>") << true;
+        QTest::newRow("same frame, http") << QByteArray("<a href='/elsewhere'></a>") << true;
+        QTest::newRow("script, on click")
+            << QByteArray("<a href='#' onclick=\"window.open('/elsewhere'); return false\"></a>") << true;
+        QTest::newRow("new window, file")
+            << QByteArray("<a href='file:///etc/hostname' target='_blank'></a>") << false;
+        QTest::newRow("new window, mailto")
+            << QByteArray("<a href='mailto:someone@example.org' target='_blank'></a>") << false;
+    }
+
+    void clickedLinkGoesToTheDesktop()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(bool, opened);
+        // The page notes in its title that the click reached it.
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+            link + "<script>document.addEventListener('click', function () {"
+                   " document.title = 'clicked'; }, true);</script>")));
+        StepWindow *window = startKey();
+        QWidget *view = window->control(u"WebBrowser1");
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
+
+        // A real click on the page, as the user gives it.
+        QWidget *target = bannerOf(window)->engineView()->focusProxy();
+        QVERIFY(target);
+        const QPoint centre = target->rect().center();
+        if (opened) {
+            // Clicks may reach the page before its input handling is ready.
+            QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
+                                      !m_links.opened.isEmpty()),
+                                     engineTimeout);
+            QCOMPARE(m_links.opened.front(), m_server->url("/elsewhere"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
+                                      pageOf(window)->property("title") == u"clicked"_s),
+                                     engineTimeout);
+            waitUntilIdle(window);
+            QVERIFY(m_links.opened.isEmpty());
+        }
+        QCOMPARE(m_server->requestCount("/elsewhere"), 0);
+        QCOMPARE(onlyWindow(), window);
+        QCOMPARE(window->stepId(), u"f1"_s);
+        QCOMPARE(stripState(window), Strip::Online);
+        QCOMPARE(m_server->requestCount(bannerPath), 1);
+    }
+
+    void windowsKeepTheirNativeWindows()
+    {
+        // The engine's view appears in a window already on screen (the first
+        // one) without the window being made anew, which would lose its
+        // place, its activation and its id for the window system.
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *first = startKey();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        const WId firstNative = first->winId();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(first), Strip::Online, engineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(first->control(u"WebBrowser1")), pageColour) > 0.95,
+                                 engineTimeout);
+        QCOMPARE(first->winId(), firstNative);
+        chooseOption(first, 1);
+        click(control(first, "ileri"));
+        settle();
+        StepWindow *window = onlyWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const WId native = window->winId();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.95,
+                                 engineTimeout);
+        QCOMPARE(window->winId(), native);
+    }
+
+    void pageTakesNoFocus()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::hold());
+        StepWindow *window = startKey();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused, control(window, "ileri"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+        const WId before = window->winId();
+        m_server->release(bannerPath, BannerServer::Reply::page(colouredPage(
+            "<input id='i' autofocus><script>document.getElementById('i').focus(); window.focus();"
+            "</script>")));
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        waitUntilIdle(window);
+        QCOMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(window->focusWidget(), focused);
+    }
+
+    void offlinePictureAnswersNoClick_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("loading") << false;
+        QTest::newRow("offline") << true;
+    }
+
+    void offlinePictureAnswersNoClick()
+    {
+        QFETCH(bool, failing);
+        m_server->route(bannerPath, failing ? BannerServer::Reply::drop() : BannerServer::Reply::hold());
+        StepWindow *window = startKey();
+        const Strip expected = failing ? Strip::Offline : Strip::Loading;
+        if (failing)
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+
+        click(control(window, "offlineimg"));
+        settle();
+        QCOMPARE(onlyWindow(), window);
+        QCOMPARE(window->stepId(), u"f1"_s);
+        QCOMPARE(stripState(window), expected);
+        QVERIFY(m_links.opened.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_server->requestCount(bannerPath), 1);
+    }
+
+    void noRendererOutlivesItsWindows()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QVERIFY(rendererProcesses() >= 1);
+        for (int i = 0; i < 10; ++i) {
+            chooseOption(onlyWindow(), 1);
+            click(control(onlyWindow(), "ileri"));
+            settle();
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
+            click(control(onlyWindow(), "geri"));
+            settle();
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
+        }
+        QVERIFY(rendererProcesses() <= 2);
+        m_nav.reset();
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebBannerEngine::prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    BannerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_banner.moc"

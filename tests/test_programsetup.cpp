@@ -1,0 +1,275 @@
+// The program as the desktop knows it: Qt's standard buttons in Turkish
+// whatever the locale (run with LANG=C and with an English locale), and its
+// names and version against the desktop entry, the metainfo and the icons.
+#include "key/keynavigator.h"
+#include "orvela_config.h"
+#include "programsetup.h"
+#include "support/keytesting.h"
+#include "window/pictures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVersionNumber>
+#include <QXmlStreamReader>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString packagingSource = QStringLiteral(ORVELA_PACKAGING_SOURCE_DIR);
+const QString packagingBuild = QStringLiteral(ORVELA_PACKAGING_BINARY_DIR);
+
+// Key=value lines of the [Desktop Entry] group.
+QHash<QString, QString> desktopEntry(const QString &path)
+{
+    QHash<QString, QString> entry;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return entry;
+    bool inGroup = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inGroup = line == u"[Desktop Entry]";
+        else if (inGroup && line.contains(u'='))
+            entry.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return entry;
+}
+
+// The WM_CLASS of a window: instance and class name.
+QStringList windowClass(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return {};
+    xcb_connection_t *c = x11->connection();
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, false, xcb_window_t(window->winId()), XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 0, 256),
+        nullptr);
+    if (!reply)
+        return {};
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    std::free(reply);
+    QStringList names;
+    for (const QByteArray &part : value.split('\0'))
+        if (!part.isEmpty())
+            names.append(QString::fromLatin1(part));
+    return names;
+}
+
+QImage opaqueOrClear(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 0)
+                image.setPixel(x, y, 0);
+    return image;
+}
+
+QString menuIcon(int size)
+{
+    return packagingSource + u"/icons/hicolor/%1x%1/apps/"_s.arg(size) + applicationId()
+           + u".png"_s;
+}
+
+} // namespace
+
+class ProgramSetupTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PictureLibrary> m_pictures;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Not a Turkish locale: the Turkish buttons must come from the setup.
+        QVERIFY2(QLocale::system().language() != QLocale::Turkish,
+                 qPrintable(QLocale::system().name()));
+        setUpProgram(*qApp);
+        m_pictures = std::make_unique<PictureLibrary>();
+    }
+
+    void cleanup()
+    {
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+    }
+
+    // Both message boxes offer one button, and it reads "Tamam".
+    void messageButtonIsTamam_data()
+    {
+        QTest::addColumn<int>("option"); // 0: Next with nothing selected
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no selection") << 0 << u"Lütfen birini seçiniz !"_s;
+        QTest::newRow("under construction") << 2 << u"Yapım aşamasında"_s;
+    }
+
+    void messageButtonIsTamam()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, text);
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        KeyNavigator nav(context);
+        nav.start();
+        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+        if (option)
+            chooseOption(onlyWindow(), option);
+
+        // While the box is up: read its buttons, then press the one there is.
+        QString shown;
+        QStringList buttons;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !shown.isEmpty())
+                return;
+            shown = box->text();
+            for (QAbstractButton *b : box->buttons())
+                buttons.append(b->text().remove(u'&'));
+            if (!box->buttons().isEmpty())
+                QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+        });
+        poll.start();
+        click(control(onlyWindow(), "ileri"));
+        QTRY_COMPARE(shown, text);
+        QCOMPARE(buttons, QStringList{u"Tamam"_s});
+        settle();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
+    }
+
+    // Names and version that the desktop files repeat.
+    void namesAndVersion()
+    {
+        QCOMPARE(QCoreApplication::applicationName(), u"orvela"_s);
+        QCOMPARE(QCoreApplication::applicationVersion(), u"1.00"_s);
+        QCOMPARE(displayVersion(), u"1.00"_s);
+        QCOMPARE(QGuiApplication::desktopFileName(), applicationId());
+        QCOMPARE(applicationId(), u"tr.com.zerkavo.Orvela"_s);
+        // 1.00 is 1.0.0.0 in short.
+        const QVersionNumber full = QVersionNumber::fromString(QLatin1StringView(Config::version));
+        QCOMPARE(full, QVersionNumber({1, 0, 0, 0}));
+    }
+
+    void desktopEntryNamesTheProgram()
+    {
+        const QString path = packagingSource + u'/' + QGuiApplication::desktopFileName() + u".desktop"_s;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        const auto entry = desktopEntry(path);
+        QCOMPARE(entry.value(u"Icon"_s), applicationId());
+        QCOMPARE(entry.value(u"Exec"_s), u"orvela"_s);
+        QCOMPARE(entry.value(u"Categories"_s), u"Education;Science;Biology;"_s);
+        QVERIFY(!entry.value(u"Name[tr]"_s).isEmpty());
+        QVERIFY(!entry.value(u"Comment[tr]"_s).isEmpty());
+        QVERIFY(!entry.value(u"Name"_s).isEmpty());
+        QVERIFY(!entry.value(u"Comment"_s).isEmpty());
+        for (int size : {16, 32, 48})
+            QVERIFY2(QFile::exists(menuIcon(size)), qPrintable(menuIcon(size)));
+
+        // The window class of a real window is the one the entry names.
+        auto w = openStepWindow(*m_pictures, u"f1"_s);
+        QVERIFY(w);
+        const QStringList wmClass = windowClass(w.get());
+        QCOMPARE(wmClass.size(), 2);
+        QCOMPARE(wmClass.at(1), entry.value(u"StartupWMClass"_s));
+    }
+
+    void metainfoAgrees()
+    {
+        const QString path = packagingBuild + u'/' + applicationId() + u".metainfo.xml"_s;
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        QXmlStreamReader xml(&f);
+        QString id, launchable;
+        QStringList releases;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"id")
+                id = xml.readElementText();
+            else if (xml.name() == u"launchable")
+                launchable = xml.readElementText();
+            else if (xml.name() == u"release")
+                releases.append(xml.attributes().value(u"version"_s).toString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(id, applicationId());
+        QCOMPARE(launchable, applicationId() + u".desktop"_s);
+        QCOMPARE(releases, QStringList{QString::fromLatin1(Config::version)});
+        const QVersionNumber release = QVersionNumber::fromString(releases.value(0));
+        QCOMPARE(u"%1.%2"_s.arg(release.majorVersion()).arg(release.minorVersion(), 2, 10, QChar(u'0')),
+                 QCoreApplication::applicationVersion());
+    }
+
+    // The menu icons are the window icon's fir: its two images pixel for
+    // pixel, and the larger ones drawn in the same colours without smoothing.
+    void menuIconsAreTheWindowIcon()
+    {
+        QImageReader ico(QStringLiteral(ORVELA_ASSETS_DIR) + u"/window_icon.ico"_s);
+        QHash<int, QImage> frames;
+        for (int i = 0; i < ico.imageCount(); ++i) {
+            QVERIFY(ico.jumpToImage(i));
+            const QImage frame = ico.read();
+            frames.insert(frame.width(), opaqueOrClear(frame));
+        }
+        QCOMPARE(frames.keys().size(), 2);
+        QSet<QRgb> colours;
+        for (int size : {16, 32}) {
+            const QImage png = opaqueOrClear(QImage(menuIcon(size)));
+            QCOMPARE(png.size(), QSize(size, size));
+            QCOMPARE(png, frames.value(size));
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    colours.insert(png.pixel(x, y));
+        }
+        const QImage sixtyFour = opaqueOrClear(QImage(menuIcon(64)));
+        for (int size : {48, 64}) {
+            const QImage png = opaqueOrClear(QImage(menuIcon(size)));
+            QCOMPARE(png.size(), QSize(size, size));
+            QSet<QRgb> used;
+            int opaque = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb p = png.pixel(x, y);
+                    QVERIFY2(qAlpha(p) == 0 || qAlpha(p) == 255, "no soft edges");
+                    QVERIFY2(colours.contains(p), qPrintable(u"colour %1 at %2,%3"_s.arg(p, 8, 16).arg(x).arg(y)));
+                    used.insert(p);
+                    opaque += qAlpha(p) == 255;
+                }
+            }
+            QCOMPARE(used, colours); // every colour of the fir, baubles included
+            // The fir fills the square as on the window icon.
+            QVERIFY(opaque > size * size / 3 && opaque < size * size * 3 / 4);
+        }
+        for (int size : {128, 256}) {
+            const QImage png = opaqueOrClear(QImage(menuIcon(size)));
+            QCOMPARE(png.size(), QSize(size, size));
+            const int k = size / 64;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    QVERIFY(png.pixel(x, y) == sixtyFour.pixel(x / k, y / k));
+        }
+    }
+};
+
+QTEST_MAIN(ProgramSetupTest)
+#include "test_programsetup.moc"

@@ -1,0 +1,124 @@
+// Long use: hundreds of step changes by real clicks with the banner online
+// against a loopback server; nothing of a left window may stay behind.
+#include "key/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "support/keytesting.h"
+#include "support/keytour.h"
+#include "window/pictures.h"
+#include "window/webbannerview.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace BannerTesting;
+using namespace Qt::StringLiterals;
+
+class SoakTest : public QObject
+{
+    Q_OBJECT
+
+    // Every QObject of one step window, to see that all of them go.
+    struct Tracked {
+        QString step;
+        QList<QPointer<QObject>> objects;
+        int alive() const
+        {
+            return int(std::count_if(objects.cbegin(), objects.cend(),
+                                     [](const QPointer<QObject> &p) { return !p.isNull(); }));
+        }
+    };
+
+    static Tracked track(StepWindow *window)
+    {
+        Tracked t{window->stepId(), {window}};
+        for (QObject *o : window->findChildren<QObject *>())
+            t.objects.append(o);
+        return t;
+    }
+
+private Q_SLOTS:
+    void soak()
+    {
+        const PictureLibrary pictures;
+        WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        BannerServer server;
+        QVERIFY(server.isListening());
+        const QByteArray path = "/orvela/orvela-reklam.php";
+        server.route(path, BannerServer::Reply::page(
+                               "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'>"
+                               "<p>Reklam</p></body></html>"));
+        QCOMPARE(rendererProcesses(), 0);
+
+        WindowContext context;
+        context.pictures = &pictures;
+        context.bannerView = engine.factory();
+        context.bannerAddress = server.url(path);
+        KeyNavigator nav(context);
+        QSignalSpy finished(&nav, &KeyNavigator::finished);
+        nav.start();
+        QTRY_VERIFY(onlyWindow());
+
+        QList<Tracked> left;
+        Tracked current = track(onlyWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, 30000);
+
+        constexpr int changes = 300;
+        QSet<QString> reached;
+        int done = 0;
+        while (done < changes) {
+            for (const QString &entry : KeyTour::fullRound()) {
+                if (done == changes)
+                    break;
+                const QString action = entry.section(u':', 0, 0);
+                const QString expected = entry.section(u':', 1);
+                KeyTour::act(onlyWindow(), action);
+                settle();
+                QCOMPARE(stepWindows().size(), 1);
+                QCOMPARE(onlyWindow()->stepId(), expected);
+                QCOMPARE(finished.count(), 0);
+                ++done;
+                reached.insert(expected);
+
+                left.append(current);
+                current = track(onlyWindow());
+                // The window just left is gone, with everything in it.
+                QCOMPARE(left.back().alive(), 0);
+                // Now and then let the banner come online before going on.
+                if (done % 10 == 0)
+                    QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, 30000);
+            }
+        }
+        QCOMPARE(reached.size(), 8);
+        QVERIFY(server.requestCount(path) >= changes / 10);
+
+        // Close: no window, no object of any step window, no renderer.
+        click(control(onlyWindow(), "kapat"));
+        QTRY_COMPARE(finished.count(), 1);
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+        left.append(current);
+        int alive = 0;
+        for (const Tracked &t : left)
+            alive += t.alive();
+        QCOMPARE(alive, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, 10000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebBannerEngine::prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    SoakTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_soak.moc"
