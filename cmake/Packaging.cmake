@@ -61,7 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
-if(ORVELA_BUILD_TESTS)
+# The package is made from the ordinary build, not from a sanitized one.
+if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
     add_test(NAME desktop_entry_valid COMMAND desktop-file-validate ${ORVELA_DESKTOP_FILE})
     add_test(NAME metainfo_valid COMMAND appstreamcli validate --no-net ${ORVELA_METAINFO_FILE})
     add_test(NAME debian_package

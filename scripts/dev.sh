@@ -1,7 +1,9 @@
 #!/bin/sh
 # Sets up a Debian 12 machine for ORVELA, builds it, and runs it or its tests.
 #   scripts/dev.sh run    install what is missing, build, start the program
-#   scripts/dev.sh test   install what is missing, build, run every test under Xvfb
+#   scripts/dev.sh test   install what is missing, build, run every test under Xvfb,
+#                         then again built with AddressSanitizer and
+#                         UndefinedBehaviorSanitizer (without the web engine)
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,22 +29,27 @@ install_missing() {
 }
 
 configure_and_build() {
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$build" --parallel
+    dir=$1
+    shift
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" --parallel
 }
 
 case "${1:-}" in
 run)
     install_missing
-    configure_and_build
+    configure_and_build "$build"
     exec "$build/src/orvela"
     ;;
 test)
     install_missing
-    configure_and_build
-    # One Xvfb screen at 96 DPI for the whole suite; tests use real windows.
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
-        ctest --test-dir "$build" --output-on-failure --no-tests=error
+    configure_and_build "$build"
+    configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON
+    # One Xvfb screen at 96 DPI for each suite; tests use real windows.
+    for dir in "$build" "$build-sanitize"; do
+        xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
+            ctest --test-dir "$dir" --output-on-failure --no-tests=error
+    done
     ;;
 *)
     echo "usage: $0 run|test" >&2

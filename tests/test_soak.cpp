@@ -28,6 +28,7 @@ class SoakTest : public QObject
     struct Tracked {
         QString step;
         QList<QPointer<QObject>> objects;
+        int engineViews = 0;
         int alive() const
         {
             return int(std::count_if(objects.cbegin(), objects.cend(),
@@ -38,8 +39,10 @@ class SoakTest : public QObject
     static Tracked track(StepWindow *window)
     {
         Tracked t{window->stepId(), {window}};
-        for (QObject *o : window->findChildren<QObject *>())
+        for (QObject *o : window->findChildren<QObject *>()) {
             t.objects.append(o);
+            t.engineViews += o->inherits("QWebEngineView");
+        }
         return t;
     }
 
@@ -78,6 +81,8 @@ private Q_SLOTS:
                     break;
                 const QString action = entry.section(u':', 0, 0);
                 const QString expected = entry.section(u':', 1);
+                // Everything in the window now, the engine's view included.
+                current = track(onlyWindow());
                 KeyTour::act(onlyWindow(), action);
                 settle();
                 QCOMPARE(stepWindows().size(), 1);
@@ -87,7 +92,6 @@ private Q_SLOTS:
                 reached.insert(expected);
 
                 left.append(current);
-                current = track(onlyWindow());
                 // The window just left is gone, with everything in it.
                 QCOMPARE(left.back().alive(), 0);
                 // Now and then let the banner come online before going on.
@@ -99,15 +103,19 @@ private Q_SLOTS:
         QVERIFY(server.requestCount(path) >= changes / 10);
 
         // Close: no window, no object of any step window, no renderer.
+        left.append(track(onlyWindow()));
         click(control(onlyWindow(), "kapat"));
         QTRY_COMPARE(finished.count(), 1);
         settle();
         QVERIFY(stepWindows().isEmpty());
-        left.append(current);
         int alive = 0;
-        for (const Tracked &t : left)
+        int withEngineView = 0;
+        for (const Tracked &t : left) {
             alive += t.alive();
+            withEngineView += t.engineViews > 0;
+        }
         QCOMPARE(alive, 0);
+        QVERIFY(withEngineView > changes / 2); // the engine's views were counted too
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, 10000);
     }
 };

@@ -28,26 +28,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct Memory {
-    qint64 ownKb = 0;    // this process, private pages
-    qint64 engineKb = 0; // the engine's processes
+    qint64 ownKb = 0;    // this process, anonymous memory
+    qint64 heapKb = 0;   // this process, heap in use
+    qint64 engineKb = 0; // the engine's processes, anonymous memory
     int processes = 0;
     int renderers = 0;
     qint64 totalKb() const { return ownKb + engineKb; }
 };
 
-// Memory only this process holds (private clean and dirty pages): shared
-// buffers between the program and the engine come and go with the pages
-// shown and are not what grows when something is kept.
-qint64 privateKb(const QString &pid)
+// Anonymous memory of a process: what it has allocated (heap, stacks,
+// anonymous mappings). Library pages are left out: they count as private or
+// shared depending on which other processes map the same library at the
+// moment, which says nothing about what the program keeps.
+qint64 allocatedKb(const QString &pid)
 {
     QFile f(u"/proc/"_s + pid + u"/smaps_rollup"_s);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    qint64 kb = 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-            kb += line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLongLong();
-    return kb;
+        if (line.startsWith("Anonymous:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLongLong();
+    return 0;
 }
 
 QString parentOf(const QString &pid)
@@ -71,7 +72,9 @@ Memory measure()
     malloc_trim(0);
     Memory m;
     const QString self = QString::number(getpid());
-    m.ownKb = privateKb(self);
+    m.ownKb = allocatedKb(self);
+    const struct mallinfo2 heap = mallinfo2();
+    m.heapKb = qint64((heap.uordblks + heap.hblkhd) / 1024);
     QSet<QString> family{self};
     const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     // Descendants, in a few passes (the zygote's children come after it).
@@ -81,7 +84,7 @@ Memory measure()
                 family.insert(pid);
     for (const QString &pid : family)
         if (pid != self) {
-            m.engineKb += privateKb(pid);
+            m.engineKb += allocatedKb(pid);
             ++m.processes;
         }
     m.renderers = BannerTesting::rendererProcesses();
@@ -90,8 +93,8 @@ Memory measure()
 
 void report(int changes, const Memory &m, qint64 ms)
 {
-    std::printf("%6d changes  %7lld ms  own %7lld kB  engine %7lld kB (%d processes, %d renderers)  total %7lld kB\n",
-                changes, ms, m.ownKb, m.engineKb, m.processes, m.renderers, m.totalKb());
+    std::printf("%6d changes  %7lld ms  heap %7lld kB  own %7lld kB  engine %7lld kB (%d processes, %d renderers)  total %7lld kB\n",
+                changes, ms, m.heapKb, m.ownKb, m.engineKb, m.processes, m.renderers, m.totalKb());
     std::fflush(stdout);
 }
 
@@ -174,6 +177,8 @@ int main(int argc, char *argv[])
                 100.0 * double(last.totalKb() - warm.totalKb()) / double(warm.totalKb()),
                 last.totalKb() - warm.totalKb(),
                 100.0 * double(last.totalKb() - first.totalKb()) / double(first.totalKb()));
+    std::printf("heap in use from 100 to %d changes: %+.2f %% (%+lld kB)\n", done,
+                100.0 * double(last.heapKb - warm.heapKb) / double(warm.heapKb), last.heapKb - warm.heapKb);
     std::printf("requests for the banner page: %d\n", server.requestCount(path));
     return 0;
 }

@@ -86,8 +86,15 @@ WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
 
 WebBannerView::~WebBannerView()
 {
-    // The engine's view reports to this object; it goes first.
-    delete m_web.data();
+    // The engine's view goes with this one, out of sight at once; the engine
+    // tears its page down on the next turn of the event loop, so that the
+    // next window is not kept waiting for it. Its reports to this object
+    // stop here.
+    if (QWidget *web = m_web.data()) {
+        web->hide();
+        web->setParent(nullptr);
+        web->deleteLater();
+    }
 }
 
 void WebBannerView::navigate(const QUrl &address)
