@@ -117,10 +117,24 @@ int rendererProcesses()
         const QList<QByteArray> args = argsOf.value(pid);
         return !args.isEmpty() && args.front().endsWith("QtWebEngineProcess");
     };
+    // With the sandbox on (any user but root) the sandboxing zygote is the
+    // first process of a new PID namespace; it forks one more zygote there,
+    // which forks the renderers. That inner zygote lives as long as the
+    // engine and is not a renderer.
+    auto startsNamespace = [](qint64 pid) {
+        QFile status(u"/proc/%1/status"_s.arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("NSpid:"))
+                return line.simplified().split(' ').back() == "1";
+        return false;
+    };
     int count = 0;
     for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
         const qint64 parent = it.value();
-        if (!isEngine(it.key()) || !isEngine(parent) || !descendsFromSelf(it.key()))
+        if (!isEngine(it.key()) || !isEngine(parent) || !descendsFromSelf(it.key())
+            || startsNamespace(parent))
             continue;
         const QList<QByteArray> parentArgs = argsOf.value(parent);
         if (parentArgs.contains("--type=zygote") && !parentArgs.contains("--no-zygote-sandbox"))
