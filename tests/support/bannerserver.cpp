@@ -1,6 +1,9 @@
 #include "bannerserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 BannerServer::BannerServer(QObject *parent)
     : QObject(parent)
@@ -45,7 +48,7 @@ void BannerServer::release(const QByteArray &path, const Reply &reply)
     for (auto it = m_held.begin(); it != m_held.end();) {
         if (it->first == path) {
             if (it->second)
-                answer(it->second, reply);
+                answer(it->second, reply, path);
             it = m_held.erase(it);
         } else {
             ++it;
@@ -93,20 +96,85 @@ void BannerServer::onReadyRead(QTcpSocket *socket)
     if (reply.kind == Reply::Hold)
         m_held.append({path, socket});
     else
-        answer(socket, reply);
+        answer(socket, reply, path);
 }
 
-void BannerServer::answer(QTcpSocket *socket, const Reply &reply)
+void BannerServer::answer(QTcpSocket *socket, const Reply &reply, const QByteArray &path)
 {
-    if (reply.kind == Reply::Answer) {
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n"
-                              "Content-Type: " + reply.contentType + "\r\n"
-                              "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n"
-                              // A cache would keep the page; none may.
-                              "Cache-Control: max-age=3600\r\n"
-                              "Connection: close\r\n\r\n"
-                              + reply.body;
-        socket->write(response);
+    if (reply.kind == Reply::Hold)
+        return;
+    if (reply.kind == Reply::Drop) {
+        socket->disconnectFromHost();
+        return;
     }
-    socket->disconnectFromHost();
+    const qint64 length = reply.kind == Reply::Large ? reply.size : reply.body.size();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n"
+                      "Content-Type: " + reply.contentType + "\r\n"
+                      "Content-Length: " + QByteArray::number(length) + "\r\n"
+                      // A cache would keep the page; none may.
+                      "Cache-Control: max-age=3600\r\n"
+                      "Connection: close\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+
+    switch (reply.kind) {
+    case Reply::Answer:
+        socket->write(head + reply.body);
+        socket->disconnectFromHost();
+        break;
+    case Reply::Drip: {
+        socket->write(head);
+        // The timer goes with the socket, when the client hangs up.
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, body = reply.body, path, sent] {
+            if (*sent == body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+            ++m_sent[path];
+        });
+        timer->start(reply.dripInterval);
+        break;
+    }
+    case Reply::Large: {
+        socket->write(head);
+        auto written = std::make_shared<qint64>(0);
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, reply, path, written] { writeMore(socket, reply, path, written.get()); });
+        writeMore(socket, reply, path, written.get());
+        break;
+    }
+    case Reply::Hold:
+    case Reply::Drop:
+        break;
+    }
+}
+
+void BannerServer::writeMore(QTcpSocket *socket, const Reply &reply, const QByteArray &path,
+                             qint64 *written)
+{
+    // Keeps about a megabyte queued: enough to keep the client busy.
+    constexpr qint64 queued = 1 << 20;
+    const qint64 end = reply.size - reply.tail.size();
+    if (*written >= reply.size)
+        return;
+    while (socket->bytesToWrite() < queued && *written < reply.size) {
+        QByteArray chunk;
+        if (*written == 0)
+            chunk = reply.body;
+        while (chunk.size() < 64 * 1024 && *written + chunk.size() < end)
+            chunk += reply.filler.isEmpty() ? QByteArray(" ") : reply.filler;
+        chunk.truncate(qMax<qint64>(0, end - *written));
+        if (*written + chunk.size() >= end)
+            chunk += reply.tail;
+        socket->write(chunk);
+        *written += chunk.size();
+        m_sent[path] += chunk.size();
+    }
+    if (*written >= reply.size)
+        socket->disconnectFromHost();
 }

@@ -1,15 +1,19 @@
 #include "window/webengine/bannerpage.h"
 
 #include <QAuthenticator>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QUuid>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +22,9 @@ namespace {
 
 // Where a frame shows the engine's own page for a failed navigation.
 constexpr auto errorPageScheme = "chrome-error"_L1;
+// How long after the user's click or key on the strip a link may go to the
+// desktop: the engine asks at once, well within this.
+constexpr int userActionLifetime = 1000;
 
 } // namespace
 
@@ -63,6 +70,42 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
 void BannerPage::start(const QUrl &address)
 {
     load(address);
+}
+
+void BannerPage::watchUserInput(QWidget *view)
+{
+    // The engine draws in a child of the view, made and remade as it needs.
+    view->installEventFilter(this);
+    const auto children = view->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+bool BannerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonRelease:
+        m_userAction.setRemainingTime(userActionLifetime);
+        break;
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            m_userAction.setRemainingTime(userActionLifetime);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWebEnginePage::eventFilter(watched, event);
 }
 
 void BannerPage::installFrameReporter()
@@ -118,14 +161,23 @@ void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const Q
 bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     // A link the user clicked goes to the desktop's browser, in any frame.
+    // The engine reports a page's own moves by script as links too: only one
+    // that follows a click or key of the user on the strip goes, once.
     if (type == NavigationTypeLinkClicked) {
-        openOutside(url);
+        if (!m_userAction.hasExpired()) {
+            m_userAction = QDeadlineTimer();
+            openOutside(url);
+        }
         return false;
     }
     if (isMainFrame) {
         // The strip shows the one address it was given, and where the server
-        // sends it; the page cannot move it elsewhere or reload it.
-        return (type == NavigationTypeTyped || type == NavigationTypeRedirect) && isWebAddress(url);
+        // sends it; the page cannot move it elsewhere or reload it. The
+        // engine reports a page's own moves while it loads (script, refresh,
+        // a frame setting top.location) as redirects too, but only the
+        // server's come before the first document.
+        const bool serverRedirect = type == NavigationTypeRedirect && history()->count() == 0;
+        return (type == NavigationTypeTyped || serverRedirect) && isWebAddress(url);
     }
     // Frames of the page load what the page asks for, from the web only.
     return isWebAddress(url) || url.scheme() == u"about" || url.scheme() == u"data";

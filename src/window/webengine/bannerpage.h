@@ -2,6 +2,7 @@
 
 #include "window/webbannermodule.h"
 
+#include <QDeadlineTimer>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
@@ -21,6 +22,11 @@ public:
 
     // The strip's one navigation.
     void start(const QUrl &address);
+    // Notes the user's clicks and keys on view, the web view showing this
+    // page: only those let a link go to the desktop.
+    void watchUserInput(QWidget *view);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -41,6 +47,8 @@ private:
     void openOutside(const QUrl &url);
 
     WebBannerEvents m_events;
+    // Until when a link may go to the desktop after the user's last action.
+    QDeadlineTimer m_userAction;
     // Marks the frame reporter's messages; the page's own scripts cannot
     // read it, so they cannot pass for a frame.
     QString m_token;

@@ -3,6 +3,7 @@
 #include "window/webengine/bannerpage.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
@@ -33,16 +34,20 @@ void releaseShareContext()
 
 // The engine's switches, read when it starts. It draws in software (its
 // views are drawn in software anyway, and the graphics driver keeps no shader
-// cache on disk) and makes no network contact of its own.
+// cache on disk), makes no network contact of its own and, like the rest of
+// the program, writes no log: only its fatal errors reach standard error.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const QByteArray flag : {QByteArrayLiteral("--disable-gpu"),
-                                  QByteArrayLiteral("--disable-background-networking")}) {
+                                  QByteArrayLiteral("--disable-background-networking"),
+                                  QByteArrayLiteral("--log-level=3")}) {
         if (!flags.split(' ').contains(flag))
             flags += (flags.isEmpty() ? "" : " ") + flag;
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // The engine's start-up report; QT_LOGGING_RULES still wins when set.
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
     // The OpenGL context the engine needs is made in this process; Mesa
     // would keep its shader cache under the user's cache folder.
     if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
@@ -131,7 +136,9 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     auto *view = new QWebEngineView(parent);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAcceptDrops(false);
-    view->setPage(new BannerPage(m_profile, std::move(events), view));
+    auto *page = new BannerPage(m_profile, std::move(events), view);
+    page->watchUserInput(view);
+    view->setPage(page);
     return view;
 }
 

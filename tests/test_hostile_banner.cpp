@@ -1,0 +1,522 @@
+// The banner strip against a hostile server on 127.0.0.1, in real step
+// windows on the real web engine: whatever the server and its page do, the
+// key goes on, no local file is shown, no dialog or window opens, nothing
+// reaches the desktop without a click, and the strip ends where its rules
+// put it. A stand-in xdg-open first on PATH records what the desktop was
+// asked.
+#include "key/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "support/keytesting.h"
+#include "window/picturebox.h"
+#include "window/pictures.h"
+#include "window/webbannerview.h"
+
+#include "orvela_config.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace BannerTesting;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(BannerTesting::Strip)
+
+namespace {
+
+constexpr int engineTimeout = 30000;
+// The longest the event loop may be kept from a posted zero-timer, and the
+// longest a click on Next or Back may wait for its step.
+constexpr double loopBound = 100;
+const QByteArray bannerPath = "/orvela/orvela-reklam.php";
+const QColor pageColour(20, 160, 220);
+
+// The page fills the strip with its colour. Its report() tells the server
+// at once, even from a script that never gives the page's event loop a turn.
+QByteArray colouredPage(const QByteArray &extra = {})
+{
+    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220);"
+           "color:rgb(20,160,220)}</style><script>function report(what) {"
+           " const r = new XMLHttpRequest(); r.open('GET', '/report?' + what, false); r.send(); }"
+           "</script></head><body>"
+           + extra + "</body></html>";
+}
+
+// A page where the server would send the strip if it could leave; another colour.
+QByteArray elsewherePage()
+{
+    return "<!DOCTYPE html><html><body style='margin:0;background:rgb(220,40,40)'>"
+           "<p>baska bir yer</p></body></html>";
+}
+
+// The engine's page of the window, seen as a QObject: the test, like the
+// program, does not link the engine.
+QObject *pageOf(StepWindow *window)
+{
+    auto *banner = window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
+    QWidget *view = banner ? banner->engineView() : nullptr;
+    if (!view)
+        return nullptr;
+    const auto children = view->findChildren<QObject *>();
+    const auto it = std::find_if(children.cbegin(), children.cend(),
+                                 [](QObject *o) { return o->inherits("QWebEnginePage"); });
+    return it == children.cend() ? nullptr : *it;
+}
+
+} // namespace
+
+class HostileBannerTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_log;
+    std::unique_ptr<PictureLibrary> m_pictures;
+    std::unique_ptr<WebBannerEngine> m_engine;
+    std::unique_ptr<BannerServer> m_server;
+    std::unique_ptr<KeyNavigator> m_nav;
+
+    // What the watch saw go wrong, with when.
+    QStringList m_faults;
+    QTimer m_watch;
+    QSet<QWidget *> m_baseTopLevels;
+    QElapsedTimer m_rowClock;
+
+    // Each line: the number of arguments, a colon, the arguments.
+    QStringList handedToDesktop() const
+    {
+        QFile f(m_log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    StepWindow *startKey()
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        context.bannerView = m_engine->factory();
+        context.bannerAddress = m_server->url(bannerPath);
+        m_nav = std::make_unique<KeyNavigator>(context);
+        m_nav->start();
+        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        return onlyWindow();
+    }
+
+    void fault(const QString &what)
+    {
+        const QString entry = u"%1 ms: %2"_s.arg(m_rowClock.elapsed()).arg(what);
+        if (!m_faults.contains(entry))
+            m_faults.append(entry);
+    }
+
+    // Looks at everything a hostile page could reach; runs every few
+    // milliseconds while the key is up.
+    void look()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            fault(u"a modal dialog: "_s + QString::fromLatin1(modal->metaObject()->className()));
+        // The engine's views of a window just left go hidden and parentless
+        // on their way out; anything shown or any dialog is new.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!m_baseTopLevels.contains(top) && !qobject_cast<StepWindow *>(top)
+                && (top->isVisible() || qobject_cast<QDialog *>(top)))
+                fault(u"a new top-level widget: "_s + QString::fromLatin1(top->metaObject()->className()));
+        }
+        const auto windows = QGuiApplication::topLevelWindows();
+        const auto shown = std::count_if(windows.cbegin(), windows.cend(),
+                                         [](QWindow *w) { return w->isVisible(); });
+        if (shown > stepWindows().size())
+            fault(u"%1 windows on screen"_s.arg(shown));
+        if (QObject *page = pageOf(onlyWindow())) {
+            const QUrl url = page->property("url").toUrl();
+            // Where the server sent it, never where the page went.
+            const bool onServer = url.scheme() == u"http"
+                                  && (url.host() == u"127.0.0.1" || url.host() == u"localhost")
+                                  && url.port() == m_server->port();
+            if (!url.isEmpty() && (!onServer || url.path() == u"/elsewhere" || url.path() == u"/popup"))
+                fault(u"the page is at "_s + url.toString());
+            const QString title = page->property("title").toString();
+            if (title.contains(u"root:") || title.contains(u"passwd") || title.startsWith(u"file:")
+                || title.contains(u"/etc"))
+                fault(u"the page's title is "_s + title);
+        }
+        if (!handedToDesktop().isEmpty())
+            fault(u"handed to the desktop: "_s + handedToDesktop().join(u" | "));
+    }
+
+    // The worst delay, in ms, of a zero-timer posted over and over during
+    // ms of the event loop, while the strip must stay as it is.
+    double worstLoopDelay(StepWindow *window, int ms, Strip strip)
+    {
+        QEventLoop loop;
+        QObject context;
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer posted;
+        qint64 worst = 0;
+        std::function<void()> post = [&] {
+            posted.start();
+            QTimer::singleShot(0, &context, [&] {
+                worst = std::max(worst, posted.nsecsElapsed());
+                if (const Strip now = stripState(window); now != strip) {
+                    const std::unique_ptr<char[]> name(toString(now));
+                    fault(u"the strip went "_s + QString::fromLatin1(name.get()));
+                }
+                if (clock.elapsed() >= ms)
+                    loop.quit();
+                else
+                    post();
+            });
+        };
+        post();
+        loop.exec();
+        return worst / 1e6;
+    }
+
+    // Clicks the control and runs the event loop until the key shows step;
+    // the time that took in ms, or -1 when it did not within a few seconds.
+    static double clickUntil(StepWindow *window, const char *name, const QString &step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        click(control(window, name));
+        while (clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            StepWindow *now = onlyWindow();
+            if (now && now != window && now->stepId() == step && now->isVisible())
+                return clock.nsecsElapsed() / 1e6;
+        }
+        return -1;
+    }
+
+    // The strip on screen, as its state says.
+    static void stripOnScreen(StepWindow *window, Strip strip)
+    {
+        if (strip == Strip::Online) {
+            QWidget *view = window->control(u"WebBrowser1");
+            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
+        } else {
+            auto *offline = control<PictureBox>(window, "offlineimg");
+            QVERIFY(offline);
+            QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99,
+                                     10000);
+        }
+    }
+
+    // The routes every row has besides the banner address.
+    void commonRoutes()
+    {
+        m_server->route("/armed", BannerServer::Reply::page("ok"));
+        m_server->route("/report", BannerServer::Reply::page("ok"));
+        m_server->route("/elsewhere", BannerServer::Reply::page(elsewherePage()));
+        m_server->route("/popup", BannerServer::Reply::page(elsewherePage()));
+        m_server->route("/b", BannerServer::Reply::redirect(bannerPath));
+        m_server->route("/moved", BannerServer::Reply::page(colouredPage()));
+        const QByteArray port = QByteArray::number(m_server->port());
+        m_server->route("/frame-leaves", BannerServer::Reply::page(colouredPage(
+            "<script>top.location = 'http://localhost:" + port + "/elsewhere';</script>")));
+        m_server->route("/frame-leaves-for-a-file", BannerServer::Reply::page(colouredPage(
+            "<script>top.location = 'file:///etc/passwd';</script>")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_log = m_dir.filePath(u"opened.log"_s);
+        qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        const QString opener = m_dir.filePath(u"xdg-open"_s);
+        QFile script(opener);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+
+        m_pictures = std::make_unique<PictureLibrary>();
+        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        QCOMPARE(rendererProcesses(), 0);
+        m_watch.setInterval(5);
+        connect(&m_watch, &QTimer::timeout, this, &HostileBannerTest::look);
+    }
+
+    void init()
+    {
+        QFile::remove(m_log);
+        m_faults.clear();
+        m_rowClock.start();
+        const auto tops = QApplication::topLevelWidgets();
+        m_baseTopLevels = QSet<QWidget *>(tops.cbegin(), tops.cend());
+        m_server = std::make_unique<BannerServer>();
+        QVERIFY(m_server->isListening());
+        commonRoutes();
+        m_watch.start();
+    }
+
+    void cleanup()
+    {
+        m_nav.reset();
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+        // A renderer kept busy by its page goes with it too.
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+        look();
+        m_watch.stop();
+        m_server.reset();
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+    }
+
+    // The watch on the desktop sees a hand-off: a click on the logo reaches
+    // the stand-in.
+    void clickOnTheLogoReachesTheDesktop()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::hold());
+        StepWindow *window = startKey();
+        m_watch.stop(); // this hand-off is wanted
+        click(control(window, "logo"));
+        QTRY_COMPARE(handedToDesktop().size(), 1);
+        QCOMPARE(handedToDesktop().front(),
+                 u"1:http://"_s + QString::fromUtf8(Config::webHost) + u'/');
+        QFile::remove(m_log);
+    }
+
+    void hostileServer_data()
+    {
+        // Alerts without end; every 50 answered ones are reported, by a
+        // request that needs no turn of the page's event loop.
+        const QByteArray alertLoop =
+            "for (let n = 1; ; ++n) { alert(n); if (n % 50 == 0) report('alerts=' + n); }";
+        QTest::addColumn<QString>("reply");     // what the server does at the banner address
+        QTest::addColumn<QByteArray>("detail"); // the page's extra html, or where to redirect
+        QTest::addColumn<QByteArray>("armed");  // requested once the hostile behaviour is under way
+        QTest::addColumn<int>("perWindow");     // how often a window's page asks for it
+        QTest::addColumn<Strip>("strip");       // where the strip ends
+
+        // The server itself.
+        QTest::newRow("slow drip") << u"drip"_s << colouredPage() << bannerPath << 1 << Strip::Loading;
+        QTest::newRow("20 MB page") << u"large"_s << QByteArray() << bannerPath << 1 << Strip::Online;
+        QTest::newRow("redirect to itself")
+            << u"redirect"_s << bannerPath << bannerPath << 2 << Strip::Offline;
+        QTest::newRow("redirects back and forth")
+            << u"redirect"_s << QByteArray("/b") << QByteArray("/b") << 2 << Strip::Offline;
+        QTest::newRow("redirect to /etc/passwd")
+            << u"redirect"_s << QByteArray("file:///etc/passwd") << bannerPath << 1 << Strip::Offline;
+        QTest::newRow("redirect to /etc")
+            << u"redirect"_s << QByteArray("file:///etc/") << bannerPath << 1 << Strip::Offline;
+        QTest::newRow("redirect to a data page")
+            << u"redirect"_s << QByteArray("data:text/html,<h1>x</h1>") << bannerPath << 1
+            << Strip::Offline;
+        QTest::newRow("redirect to another host")
+            << u"redirect"_s << QByteArray("http://localhost:{port}/moved") << QByteArray("/moved")
+            << 1 << Strip::Online;
+
+        // The page: dialogs. A script that never ends keeps the document from completing.
+        QTest::newRow("endless alert loop")
+            << u"page"_s << "<script>onload = () => setTimeout(() => { " + alertLoop + " }, 300);</script>"
+            << QByteArray("/report") << 3 << Strip::Online;
+        QTest::newRow("endless alert loop in the document")
+            << u"page"_s << "<script>" + alertLoop + "</script>" << QByteArray("/report") << 3
+            << Strip::Loading;
+        QTest::newRow("alert every millisecond")
+            << u"page"_s
+            << QByteArray("<script>let n = 0; setInterval(() => { alert(n);"
+                          " if (++n % 25 == 0) fetch('/report?alerts=' + n); }, 1);</script>")
+            << QByteArray("/report") << 3 << Strip::Online;
+        QTest::newRow("endless confirm, prompt and print")
+            << u"page"_s
+            << QByteArray("<script>onload = () => setTimeout(() => { for (let n = 1; ; ++n) {"
+                          " const yes = confirm(n), answer = prompt(n, 'x'); print();"
+                          " if (yes || answer !== null) report('dialog=granted');"
+                          " if (n % 20 == 0) report('dialogs=' + n); } }, 300);</script>")
+            << QByteArray("/report") << 3 << Strip::Online;
+
+        // The page: windows.
+        QTest::newRow("window.open 100 times")
+            << u"page"_s
+            << QByteArray("<script>onload = () => { for (let i = 0; i < 100; ++i) window.open('/popup?' + i);"
+                          " fetch('/armed'); };</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("window.open 100 times, noopener")
+            << u"page"_s
+            << QByteArray("<script>onload = () => { for (let i = 0; i < 100; ++i)"
+                          " window.open('/popup?' + i, '_blank', 'noopener,noreferrer');"
+                          " fetch('/armed'); };</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("new-window links clicked by the page")
+            << u"page"_s
+            << QByteArray("<script>onload = () => { for (let i = 0; i < 100; ++i) {"
+                          " const a = document.createElement('a'); a.href = '/popup?' + i; a.target = '_blank';"
+                          " if (i % 2) a.rel = 'noopener'; document.body.appendChild(a); a.click(); }"
+                          " fetch('/armed'); };</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("same-frame link clicked by the page")
+            << u"page"_s
+            << QByteArray("<a id='a' href='/popup'>x</a><script>onload = () => {"
+                          " fetch('/armed').then(() => document.getElementById('a').click()); };</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+
+        // The page: leaving for another address.
+        QTest::newRow("navigates itself to another host")
+            << u"page"_s
+            << QByteArray("<script>onload = () => fetch('/armed').then(() => {"
+                          " location = 'http://localhost:{port}/elsewhere'; });</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        // The refused move breaks off the page's own load, which then never
+        // completes: the strip stays in loading, the page behind the picture.
+        QTest::newRow("navigates itself while it loads")
+            << u"page"_s
+            << QByteArray("<script>fetch('/armed'); location = 'http://localhost:{port}/elsewhere';</script>")
+            << QByteArray("/armed") << 1 << Strip::Loading;
+        QTest::newRow("navigates itself to 127.0.0.2")
+            << u"page"_s
+            << QByteArray("<script>onload = () => fetch('/armed').then(() => {"
+                          " location = 'http://127.0.0.2:{port}/elsewhere'; });</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("navigates itself to a file")
+            << u"page"_s
+            << QByteArray("<script>onload = () => fetch('/armed').then(() => {"
+                          " location = 'file:///etc/passwd'; });</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("navigates itself to a data page")
+            << u"page"_s
+            << QByteArray("<script>onload = () => fetch('/armed').then(() => {"
+                          " location = 'data:text/html,<h1>x</h1>'; });</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("refresh to a file")
+            << u"page"_s
+            << QByteArray("<meta http-equiv='refresh' content='0; url=file:///etc/passwd'>"
+                          "<script>fetch('/armed');</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("refresh to another host")
+            << u"page"_s
+            << QByteArray("<meta http-equiv='refresh' content='0; url=http://localhost:{port}/elsewhere'>"
+                          "<script>fetch('/armed');</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("reloads itself")
+            << u"page"_s
+            << QByteArray("<script>onload = () => fetch('/armed').then(() => location.reload());</script>")
+            << QByteArray("/armed") << 1 << Strip::Online;
+        QTest::newRow("top.location from a frame")
+            << u"page"_s << QByteArray("<iframe style='border:0' src='/frame-leaves'></iframe>")
+            << QByteArray("/frame-leaves") << 1 << Strip::Online;
+        QTest::newRow("top.location to a file from a frame")
+            << u"page"_s << QByteArray("<iframe style='border:0' src='/frame-leaves-for-a-file'></iframe>")
+            << QByteArray("/frame-leaves-for-a-file") << 1 << Strip::Online;
+
+        // The page: permissions. Each question reports its answer.
+        QTest::newRow("camera, microphone, notifications, location")
+            << u"page"_s
+            << QByteArray(
+                   "<script>onload = () => {"
+                   " navigator.mediaDevices.getUserMedia({video: true, audio: true}).then("
+                   "  () => report('media=granted'), e => report('media=' + e.name));"
+                   " Notification.requestPermission().then(p => report('notification=' + p));"
+                   " navigator.geolocation.getCurrentPosition(() => report('geolocation=granted'),"
+                   "  e => report('geolocation=refused' + e.code));"
+                   " try { new Notification('reklam'); } catch (e) {} };</script>")
+            << QByteArray("/report") << 3 << Strip::Online;
+    }
+
+    void hostileServer()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QByteArray, detail);
+        QFETCH(QByteArray, armed);
+        QFETCH(int, perWindow);
+        QFETCH(Strip, strip);
+        detail.replace("{port}", QByteArray::number(m_server->port()));
+        if (reply == u"drip")
+            m_server->route(bannerPath, BannerServer::Reply::drip(detail));
+        else if (reply == u"large")
+            // Parsed whole; laid out, it would take the engine most of a minute.
+            m_server->route(bannerPath, BannerServer::Reply::large(
+                colouredPage("<div hidden>").replace("</body></html>", ""),
+                "<p>reklam reklam reklam reklam</p>\n", "</div></body></html>", 20 * 1024 * 1024));
+        else if (reply == u"redirect")
+            m_server->route(bannerPath, BannerServer::Reply::redirect(detail));
+        else
+            m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(detail)));
+
+        // On the first step, then on the next one, the page at work again.
+        StepWindow *window = startKey();
+        double worst = 0;
+        double clicks = 0;
+        struct Move { const char *control; int option; const char *step; int watchMs; };
+        const Move moves[] = {{"ileri", 1, "f1ab", 1000}, {"geri", 0, "f1", 500}};
+        int armedBefore = 0;
+        for (const Move &move : moves) {
+            const qint64 sentBefore = m_server->bytesSent(bannerPath);
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(armed) >= armedBefore + perWindow, engineTimeout);
+            if (strip != Strip::Loading)
+                QTRY_COMPARE_WITH_TIMEOUT(stripState(window), strip, engineTimeout);
+            const double delay = worstLoopDelay(window, move.watchMs, strip);
+            worst = std::max(worst, delay);
+            QVERIFY2(delay < loopBound, qPrintable(u"the event loop was kept %1 ms"_s.arg(delay)));
+            QCOMPARE(stripState(window), strip);
+            stripOnScreen(window, strip);
+            if (reply == u"drip") {
+                // Still dripping, the strip still loading.
+                QTRY_VERIFY_WITH_TIMEOUT(m_server->bytesSent(bannerPath) > sentBefore, 3000);
+                QCOMPARE(stripState(window), Strip::Loading);
+            }
+            QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(u'\n')));
+
+            // The key answers a click at once.
+            if (move.option)
+                chooseOption(window, move.option);
+            const double answered = clickUntil(window, move.control, QString::fromLatin1(move.step));
+            QVERIFY2(answered >= 0, move.control);
+            QVERIFY2(answered < loopBound, qPrintable(u"%1 answered in %2 ms"_s.arg(
+                                                QString::fromLatin1(move.control)).arg(answered)));
+            clicks = std::max(clicks, answered);
+            armedBefore = m_server->requestCount(armed);
+            window = onlyWindow();
+            QCOMPARE(stripState(window), Strip::Loading);
+        }
+        qInfo("worst event-loop delay %.1f ms, slowest click answered in %.1f ms, row %lld ms", worst,
+              clicks, qlonglong(m_rowClock.elapsed()));
+
+        // The page never left the server for anywhere, nor opened anything.
+        QCOMPARE(m_server->requestCount("/popup"), 0);
+        QCOMPARE(m_server->requestCount("/elsewhere"), 0);
+        for (const BannerServer::Request &request : m_server->requests())
+            QVERIFY2(!request.target.contains("granted"), request.target.constData());
+        // Redirect loops end: the engine gives up after a bounded number.
+        QVERIFY(m_server->requestCount(bannerPath) <= 3 * 25);
+        QVERIFY(handedToDesktop().isEmpty());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    WebBannerEngine::prepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    HostileBannerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_hostile_banner.moc"
