@@ -93,12 +93,12 @@ def _cross(x0, y0, w, h):
 
 def draw_buttons(out):
     w, h = 93, 19
-    specs = [
+    buttons = [
         ("button_ileri.gif", "İLERİ", 19, (0, 4), "right"),
         ("button_geri.gif", "GERİ", 44, (3,), "left"),
         ("button_kapat.gif", "KAPAT", 16, (), "cross"),
     ]
-    for name, word, x0, dotted, symbol in specs:
+    for name, word, x0, dotted, symbol in buttons:
         px = [[0] * w for _ in range(h)]
         letters = word.replace("İ", "I")
         last = _word(px, letters, x0, dotted)

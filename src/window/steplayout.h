@@ -31,7 +31,7 @@ enum class ControlKind { PictureBox, Label, OptionButton, Frame, WebView };
 ControlKind kindOf(Role role);
 bool takesFocus(ControlKind kind);
 
-struct ControlSpec {
+struct ControlEntry {
     QStringView name;
     Role role;
     TwipRect rect;      // relative to the container
@@ -48,7 +48,7 @@ struct StepLayout {
     int clientWidth;  // twips
     int clientHeight; // twips
     TitleButtons titleButtons;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlEntry> controls;
 };
 
 // nullptr when step names no step window.

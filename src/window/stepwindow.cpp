@@ -126,22 +126,22 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
     BannerView *view = nullptr;
     PictureBox *offline = nullptr;
 
-    for (const ControlSpec &spec : layout.controls) {
-        QWidget *parent = spec.container.isEmpty() ? this : control(spec.container);
+    for (const ControlEntry &entry : layout.controls) {
+        QWidget *parent = entry.container.isEmpty() ? this : control(entry.container);
         Q_ASSERT(parent);
-        const ControlContent content = contentFor(m_step, spec.name);
-        const TextStyle style = textStyleOf(spec.role);
-        QRect rect = spec.rect.toPixels();
+        const ControlContent content = contentFor(m_step, entry.name);
+        const TextStyle style = textStyleOf(entry.role);
+        QRect rect = entry.rect.toPixels();
         QWidget *widget = nullptr;
 
-        switch (kindOf(spec.role)) {
+        switch (kindOf(entry.role)) {
         case ControlKind::PictureBox: {
             auto *box = new PictureBox(parent);
             const QPixmap picture = context.pictures->picture(content.picture);
             box->setPicture(picture);
-            if (spec.role == Role::PictureButton && !picture.isNull())
+            if (entry.role == Role::PictureButton && !picture.isNull())
                 rect.setSize(picture.deviceIndependentSize().toSize()); // sizes itself to its picture
-            if (spec.role == Role::OfflineImage)
+            if (entry.role == Role::OfflineImage)
                 offline = box;
             widget = box;
             break;
@@ -176,20 +176,20 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
             break;
         }
 
-        widget->setObjectName(spec.name.toString());
-        nameForScreenReaders(widget, spec.role, content.picture);
-        widget->setPalette(paletteOf(spec.role, base));
+        widget->setObjectName(entry.name.toString());
+        nameForScreenReaders(widget, entry.role, content.picture);
+        widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
     }
 
     // Tab order: the controls that take the focus, by their tab index.
-    std::vector<const ControlSpec *> order;
-    for (const ControlSpec &spec : layout.controls)
-        if (takesFocus(kindOf(spec.role)))
-            order.push_back(&spec);
+    std::vector<const ControlEntry *> order;
+    for (const ControlEntry &entry : layout.controls)
+        if (takesFocus(kindOf(entry.role)))
+            order.push_back(&entry);
     std::sort(order.begin(), order.end(),
-              [](const ControlSpec *a, const ControlSpec *b) { return a->tabIndex < b->tabIndex; });
+              [](const ControlEntry *a, const ControlEntry *b) { return a->tabIndex < b->tabIndex; });
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(control(order[i - 1]->name), control(order[i]->name));
     if (!order.empty())
