@@ -4,21 +4,13 @@
 # src/; this adds what the desktop needs around them and the .deb.
 include(GNUInstallDirs)
 
-set(ORVELA_APP_ID "tr.com.zerkavo.Orvela")
+# ORVELA_APP_ID and ORVELA_DISPLAY_VERSION come from the top-level file.
 set(ORVELA_HOMEPAGE "http://${ORVELA_WEB_HOST}/")
-# 1.0.0.0 is shown as "1.00", as the program shows it.
-set(orvela_minor "${PROJECT_VERSION_MINOR}")
-if(orvela_minor LESS 10)
-    set(orvela_minor "0${orvela_minor}")
-endif()
-set(ORVELA_DISPLAY_VERSION "${PROJECT_VERSION_MAJOR}.${orvela_minor}")
 
 set(orvela_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(ORVELA_DESKTOP_FILE ${orvela_packaging}/${ORVELA_APP_ID}.desktop)
 set(ORVELA_METAINFO_FILE ${PROJECT_BINARY_DIR}/packaging/${ORVELA_APP_ID}.metainfo.xml)
 configure_file(${orvela_packaging}/${ORVELA_APP_ID}.metainfo.xml.in ${ORVELA_METAINFO_FILE} @ONLY)
-
-target_compile_definitions(orvela_core PUBLIC ORVELA_APP_ID="${ORVELA_APP_ID}")
 
 if(WIN32)
     # The program file's icon and version record.

@@ -6,7 +6,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QVersionNumber>
 
 using namespace Qt::StringLiterals;
 
@@ -14,13 +13,12 @@ namespace Orvela {
 
 QString applicationId()
 {
-    return QString::fromLatin1(ORVELA_APP_ID); // set by the build with the install names
+    return QString::fromLatin1(Config::appId);
 }
 
 QString displayVersion()
 {
-    const QVersionNumber v = QVersionNumber::fromString(QLatin1StringView(Config::version));
-    return u"%1.%2"_s.arg(v.majorVersion()).arg(v.minorVersion(), 2, 10, QChar(u'0'));
+    return QString::fromLatin1(Config::displayVersion);
 }
 
 void setUpProgram(QApplication &app)

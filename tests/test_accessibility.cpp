@@ -64,38 +64,21 @@ class AccessibilityTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<PictureLibrary> m_pictures;
-    QTemporaryDir m_dir;
-    QString m_log;
+    OpenerStandIn m_opener;
 
     std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
 
-    QStringList opened() const
-    {
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList opened() const { return m_opener.calls(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_pictures = std::make_unique<PictureLibrary>();
         // A stand-in xdg-open first on PATH records what the desktop is asked to open.
-        QVERIFY(m_dir.isValid());
-        m_log = m_dir.filePath(u"opened.log"_s);
-        qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
-        qunsetenv("BROWSER");
-        const QString opener = m_dir.filePath(u"xdg-open"_s);
-        QFile script(opener);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+        QVERIFY(m_opener.install());
     }
 
-    void init() { QFile::remove(m_log); }
+    void init() { m_opener.clear(); }
     void cleanup()
     {
         settle();
@@ -325,7 +308,7 @@ private Q_SLOTS:
         auto w = open(step);
         QVERIFY(w);
         press(w->control(control));
-        QTRY_COMPARE(opened(), QStringList{address});
+        QTRY_COMPARE(opened(), QStringList{u"1:"_s + address}); // the address as one argument
         QVERIFY(w->isVisible());
     }
 };

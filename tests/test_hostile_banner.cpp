@@ -81,8 +81,7 @@ class HostileBannerTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_log;
+    OpenerStandIn m_opener;
     std::unique_ptr<PictureLibrary> m_pictures;
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_server;
@@ -95,13 +94,7 @@ class HostileBannerTest : public QObject
     QElapsedTimer m_rowClock;
 
     // Each line: the number of arguments, a colon, the arguments.
-    QStringList handedToDesktop() const
-    {
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList handedToDesktop() const { return m_opener.calls(); }
 
     StepWindow *startKey()
     {
@@ -235,18 +228,7 @@ class HostileBannerTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_log = m_dir.filePath(u"opened.log"_s);
-        qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
-        qunsetenv("BROWSER");
-        qunsetenv("DEFAULT_BROWSER");
-        const QString opener = m_dir.filePath(u"xdg-open"_s);
-        QFile script(opener);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+        QVERIFY(m_opener.install());
 
         m_pictures = std::make_unique<PictureLibrary>();
         m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
@@ -257,7 +239,7 @@ private Q_SLOTS:
 
     void init()
     {
-        QFile::remove(m_log);
+        m_opener.clear();
         m_faults.clear();
         m_rowClock.start();
         const auto tops = QApplication::topLevelWidgets();
@@ -299,7 +281,7 @@ private Q_SLOTS:
         QTRY_COMPARE(handedToDesktop().size(), 1);
         QCOMPARE(handedToDesktop().front(),
                  u"1:http://"_s + QString::fromUtf8(Config::webHost) + u'/');
-        QFile::remove(m_log);
+        m_opener.clear();
     }
 
     void hostileServer_data()
@@ -509,14 +491,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    WebBannerEngine::prepareProcess();
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    HostileBannerTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELA_BANNER_TEST_MAIN(HostileBannerTest)
 
 #include "test_hostile_banner.moc"

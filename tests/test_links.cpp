@@ -22,20 +22,13 @@ class LinksTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_log;
+    OpenerStandIn m_opener;
     std::unique_ptr<PictureLibrary> m_pictures;
 
     std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
 
     // Each line: the number of arguments, a colon, the arguments.
-    QStringList recorded() const
-    {
-        QFile f(m_log);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList recorded() const { return m_opener.calls(); }
 
     // Snapshot of what the user sees of a window.
     static QList<QVariant> state(StepWindow *w)
@@ -49,27 +42,14 @@ class LinksTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         m_pictures = std::make_unique<PictureLibrary>();
-        m_log = m_dir.filePath(u"opened.log"_s);
-        qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
-        qunsetenv("BROWSER");
-        qunsetenv("DEFAULT_BROWSER");
-        if (qEnvironmentVariableIsSet("ORVELA_TEST_NO_OPENER")) {
-            // No program to open addresses anywhere on PATH.
-            qputenv("PATH", QFile::encodeName(m_dir.path()));
-            return;
-        }
-        const QString opener = m_dir.filePath(u"xdg-open"_s);
-        QFile script(opener);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+        if (qEnvironmentVariableIsSet("ORVELA_TEST_NO_OPENER"))
+            QVERIFY(m_opener.installNone()); // no program to open addresses anywhere on PATH
+        else
+            QVERIFY(m_opener.install());
     }
 
-    void init() { QFile::remove(m_log); }
+    void init() { m_opener.clear(); }
     void cleanup() { QVERIFY(stepWindows().isEmpty()); }
 
     void clickOpensAddress_data()

@@ -1,6 +1,7 @@
 // Walks the key with real clicks on real step windows.
 #include "key/keynavigator.h"
 #include "support/keytesting.h"
+#include "support/keytour.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
 
@@ -34,19 +35,6 @@ private:
         QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
     }
 
-    // One action of a script: "<n>" selects option n and presses Next,
-    // "N" presses Next alone, "B" presses Back.
-    static void act(StepWindow *window, QStringView action)
-    {
-        if (action == u"B") {
-            click(control(window, "geri"));
-        } else {
-            if (action != u"N")
-                chooseOption(window, action.toInt());
-            click(control(window, "ileri"));
-        }
-    }
-
     // Reaches a step from f1 by the key's only way in.
     void walkTo(const QString &step)
     {
@@ -61,7 +49,7 @@ private:
             {u"f1a122"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}},
         };
         for (const QString &a : paths.value(step)) {
-            act(onlyWindow(), a);
+            KeyTour::act(onlyWindow(), a);
             settle();
         }
         QVERIFY(onlyWindow());
@@ -106,7 +94,7 @@ private Q_SLOTS:
             const auto parts = entry.split(u':');
             StepWindow *before = onlyWindow();
             QVERIFY(before);
-            act(before, parts[0]);
+            KeyTour::act(before, parts[0]);
             settle();
             const auto windows = stepWindows();
             QCOMPARE(windows.size(), 1);

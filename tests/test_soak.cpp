@@ -120,13 +120,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    WebBannerEngine::prepareProcess();
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    SoakTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVELA_BANNER_TEST_MAIN(SoakTest)
 #include "test_soak.moc"

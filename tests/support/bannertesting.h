@@ -10,6 +10,19 @@ namespace Orvela {
 class StepWindow;
 }
 
+// main() of a test on the real engine: the process is readied for the engine
+// before the application exists, and no window's closing ends the test.
+#define ORVELA_BANNER_TEST_MAIN(TestObject)                                                        \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        Orvela::WebBannerEngine::prepareProcess();                                                 \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setQuitOnLastWindowClosed(false);                                            \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
 // Helpers for watching the banner strip of real step windows.
 namespace BannerTesting {
 

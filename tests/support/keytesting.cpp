@@ -5,6 +5,7 @@
 #include "window/steplayout.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QScreen>
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 using namespace Orvela;
+using namespace Qt::StringLiterals;
 
 namespace KeyTesting {
 
@@ -113,6 +115,53 @@ void sendWindowSystemClose(WId window)
     xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
+}
+
+bool OpenerStandIn::prepare()
+{
+    if (!m_dir.isValid())
+        return false;
+    m_log = m_dir.filePath(u"opened.log"_s);
+    qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    return true;
+}
+
+bool OpenerStandIn::install()
+{
+    if (!prepare())
+        return false;
+    QFile script(m_dir.filePath(u"xdg-open"_s));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
+    script.close();
+    if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+    return true;
+}
+
+bool OpenerStandIn::installNone()
+{
+    if (!prepare())
+        return false;
+    qputenv("PATH", QFile::encodeName(m_dir.path()));
+    return true;
+}
+
+QStringList OpenerStandIn::calls() const
+{
+    QFile f(m_log);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void OpenerStandIn::clear()
+{
+    QFile::remove(m_log);
 }
 
 MessageCatcher::MessageCatcher(std::function<void()> whileUp)

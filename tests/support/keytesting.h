@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -48,6 +49,27 @@ T *control(Orvela::StepWindow *window, const char *name)
 // manager does when the user closes it from its frame.
 void sendWindowSystemClose(QWidget *window);
 void sendWindowSystemClose(WId window);
+
+// A stand-in xdg-open first on PATH, in its own temporary folder: every call
+// appends a line "<number of arguments>:<arguments>" to a log, as the desktop
+// was asked to open them. Qt takes it as the desktop's opener once BROWSER is
+// unset.
+class OpenerStandIn
+{
+public:
+    // Writes the script and puts its folder first on PATH; false on failure.
+    bool install();
+    // Leaves PATH with the empty folder alone: nothing to open addresses with.
+    bool installNone();
+    // The calls so far, one line each.
+    QStringList calls() const;
+    void clear();
+
+private:
+    bool prepare();
+    QTemporaryDir m_dir;
+    QString m_log;
+};
 
 struct CaughtMessage {
     QString text;
