@@ -2,8 +2,6 @@
 # metainfo and the icons, and the program gives it to the window system.
 # The program and the banner module are installed with their targets in
 # src/; this adds what the desktop needs around them and the .deb.
-include(GNUInstallDirs)
-
 # ORVELA_APP_ID and ORVELA_DISPLAY_VERSION come from the top-level file.
 set(ORVELA_HOMEPAGE "http://${ORVELA_WEB_HOST}/")
 

@@ -1,7 +1,7 @@
-#include "key/keyprogram.h"
-#include "programsetup.h"
+#include "banner/webbannerview.h"
+#include "navigation/keyprogram.h"
+#include "navigation/programsetup.h"
 #include "window/pictures.h"
-#include "window/webbannerview.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // The program with its pictures looked up where there are none: its first
 // window cannot be built.
-#include "key/keyprogram.h"
+#include "navigation/keyprogram.h"
 #include "window/pictures.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // What a screen reader finds in the step windows, read through Qt's
 // accessibility interface, and the press action that does what a click does.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "orvela_config.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"

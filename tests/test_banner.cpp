@@ -1,12 +1,12 @@
 // The banner strip on the real web engine, against a real HTTP server on
 // 127.0.0.1, in real step windows.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -4,13 +4,13 @@
 // reaches the desktop without a click, and the strip ends where its rules
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
 #include "orvela_config.h"
 

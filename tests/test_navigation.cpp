@@ -1,5 +1,5 @@
 // Walks the key with real clicks on real step windows.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/keytesting.h"
 #include "support/keytour.h"
 #include "window/optionbutton.h"

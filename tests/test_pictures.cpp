@@ -8,6 +8,7 @@
 #include "window/stepwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -158,6 +159,23 @@ private Q_SLOTS:
         const QImage big = w->windowIcon().pixmap(32, 32).toImage();
         QCOMPARE(qAlpha(big.pixel(0, 0)), 0);
         QVERIFY(qAlpha(big.pixel(16, 16)) == 255);
+    }
+
+    // The program carries exactly the pictures of its picture table, each
+    // decodable at the size of its file in assets/.
+    void builtInPicturesAreThoseOfTheTable()
+    {
+        QStringList expected;
+        for (const PictureAsset &asset : pictureAssets()) {
+            const QString file = asset.file.toString();
+            expected.append(file);
+            QVERIFY2(file.startsWith(asset.name.toString() + u'.'), qPrintable(file));
+            QCOMPARE(QImage(u":/assets/"_s + file).size(), PicturesTest::file(file).size());
+        }
+        QStringList builtIn = QDir(u":/assets"_s).entryList(QDir::Files);
+        builtIn.sort();
+        expected.sort();
+        QCOMPARE(builtIn, expected);
     }
 
     // A missing or broken picture is reported, not shown as an empty box.

@@ -1,9 +1,9 @@
 // The program as the desktop knows it: Qt's standard buttons in Turkish
 // whatever the locale (run with LANG=C and with an English locale), and its
 // names and version against the desktop entry, the metainfo and the icons.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "orvela_config.h"
-#include "programsetup.h"
+#include "navigation/programsetup.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
 

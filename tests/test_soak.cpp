@@ -1,12 +1,12 @@
 // Long use: hundreds of step changes by real clicks with the banner online
 // against a loopback server; nothing of a left window may stay behind.
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "support/keytour.h"
 #include "window/pictures.h"
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
 #include <QApplication>
 #include <QPointer>

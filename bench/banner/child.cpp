@@ -2,12 +2,12 @@
 // window with the same controls), "web" with the engine's banner as the
 // program has it. Prints its figures as "key value" lines.
 //   bench_banner_child bare|web <start-ns> <steps>
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
 #include <QAbstractButton>
 #include <QApplication>

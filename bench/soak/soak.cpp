@@ -2,13 +2,13 @@
 // program's processes (this one and the engine's) as it goes.
 //   bench_soak [changes] [inert]   (default 1000; "inert": no web engine,
 //   to tell the program's own memory from the engine's)
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "support/keytour.h"
 #include "window/pictures.h"
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
 #include <QApplication>
 #include <QDir>

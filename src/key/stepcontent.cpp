@@ -11,25 +11,25 @@ namespace Orvela {
 namespace {
 
 constexpr std::array f1Choices{
-    Choice{1, u"Option1", u"İğne yaprak", u"1", u"Picture1", Asset::TreeNeedleBundles},
-    Choice{2, u"Option2", u"Geniş yaprak", u"2", u"Picture2", Asset::TreeBroadLeaf},
+    Choice{u"Option1", u"İğne yaprak", u"1", u"Picture1", Asset::TreeNeedleBundles},
+    Choice{u"Option2", u"Geniş yaprak", u"2", u"Picture2", Asset::TreeBroadLeaf},
 };
 constexpr std::array f1abChoices{
-    Choice{1, u"Option1", u"Yapraklar iğnemsi", u"1", u"Picture1", Asset::TreeNeedleFascicle},
-    Choice{2, u"Option2", u"Yapraklar pulsu", u"2", u"Picture2", Asset::TreeScaleLeaves},
+    Choice{u"Option1", u"Yapraklar iğnemsi", u"1", u"Picture1", Asset::TreeNeedleFascicle},
+    Choice{u"Option2", u"Yapraklar pulsu", u"2", u"Picture2", Asset::TreeScaleLeaves},
 };
 constexpr std::array f1a123Choices{
-    Choice{1, u"Option1", u"Tek", u"1", u"Picture1", Asset::TreeSingleNeedles},
-    Choice{2, u"Option2", u"İki veya daha fazla", u"2", u"Picture2", Asset::TreeNeedleBundles},
-    Choice{3, u"Option3", u"Demet şeklinde", u"3", u"Picture3", Asset::TreeNeedleTufts},
+    Choice{u"Option1", u"Tek", u"1", u"Picture1", Asset::TreeSingleNeedles},
+    Choice{u"Option2", u"İki veya daha fazla", u"2", u"Picture2", Asset::TreeNeedleBundles},
+    Choice{u"Option3", u"Demet şeklinde", u"3", u"Picture3", Asset::TreeNeedleTufts},
 };
 constexpr std::array f1a1Choices{
-    Choice{1, u"Option1", u"Yapraklar irice", u"1", u"Picture1", Asset::TreeFlatNeedles},
-    Choice{2, u"Option2", u"Yapraklar ince", u"2", u"Picture2", Asset::TreeSingleNeedles},
+    Choice{u"Option1", u"Yapraklar irice", u"1", u"Picture1", Asset::TreeFlatNeedles},
+    Choice{u"Option2", u"Yapraklar ince", u"2", u"Picture2", Asset::TreeSingleNeedles},
 };
 constexpr std::array f1a12Choices{
-    Choice{1, u"Option1", u"Yaprakların ucu küt", u"1", u"Picture1", Asset::None},
-    Choice{2, u"Option2", u"Yaprakların ucu sivri", u"2", u"Picture2", Asset::None},
+    Choice{u"Option1", u"Yaprakların ucu küt", u"1", u"Picture1", Asset::None},
+    Choice{u"Option2", u"Yaprakların ucu sivri", u"2", u"Picture2", Asset::None},
 };
 
 constexpr QStringView abiesName = u"Abies nordmanniana ssp.bornmülleriana";
@@ -47,11 +47,11 @@ constexpr std::array f1a11Lines3{
     CardText{u"Label8", u"sürgün ucunda 5-7 tomurcuk var"},
 };
 constexpr std::array f1a11Cards{
-    Card{1, u"Picture1", Asset::None, f1a11Lines1,
+    Card{u"Picture1", Asset::None, f1a11Lines1,
          {u"Label10", u"Uludağ Göknarı"}, {u"link1", abiesName}},
-    Card{2, u"Picture2", Asset::None, f1a11Lines2,
+    Card{u"Picture2", Asset::None, f1a11Lines2,
          {u"Label11", u"Doğu karadeniz Göknarı"}, {u"link2", abiesName}},
-    Card{3, u"Picture3", Asset::None, f1a11Lines3,
+    Card{u"Picture3", Asset::None, f1a11Lines3,
          {u"Label12", u"Kazdağı Göknarı"}, {u"link3", abiesName}},
 };
 
@@ -71,11 +71,11 @@ constexpr std::array f1a121Lines3{
     CardText{u"Label13", u""},
 };
 constexpr std::array f1a121Cards{
-    Card{1, u"Picture1", Asset::None, f1a121Lines1,
+    Card{u"Picture1", Asset::None, f1a121Lines1,
          {u"Label10", u"Doğu Ladini"}, {u"link1", u"Picea orientalis (L.) Link."}},
-    Card{2, u"Picture2", Asset::None, f1a121Lines2,
+    Card{u"Picture2", Asset::None, f1a121Lines2,
          {u"Label11", u"Ak Ladin"}, {u"link2", u"Picea qlauca"}},
-    Card{3, u"Picture3", Asset::TreeBlueSprucePhoto, f1a121Lines3,
+    Card{u"Picture3", Asset::TreeBlueSprucePhoto, f1a121Lines3,
          {u"Label12", u"Mavi Ladin"}, {u"link3", u"Picea pungens"}},
 };
 
@@ -84,7 +84,7 @@ constexpr std::array f1a122Lines2{
                         u"tomurcuklar reçinesiz"},
 };
 constexpr std::array f1a122Cards{
-    Card{2, u"Picture2", Asset::None, f1a122Lines2,
+    Card{u"Picture2", Asset::None, f1a122Lines2,
          {u"Label11", u"Avrupa Ladini"}, {u"link2", u"Picea abies"}},
 };
 
@@ -92,19 +92,15 @@ constexpr CardText noNote{};
 constexpr QStringView lookAlike = u"Not : Genel görünüş olarak benzerini seçiniz.";
 
 const std::array steps{
-    Step{u"f1", StepKind::Question, {u"Label1", lookAlike}, f1Choices, {}},
-    Step{u"f1ab", StepKind::Question, {u"Label1", lookAlike}, f1abChoices, {}},
-    Step{u"f1a123", StepKind::Question,
-         {u"Label1", u"Not : İğne yaprak sayısını kontrol ediniz."}, f1a123Choices, {}},
-    Step{u"f1a1", StepKind::Question,
-         {u"Label1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."}, f1a1Choices, {}},
-    Step{u"f1a12", StepKind::Question,
-         {u"Label1", u"Not : İğne yaprakların uçlarına dikkat ediniz."}, f1a12Choices, {}},
-    Step{u"f1a11", StepKind::Result, noNote, {}, f1a11Cards},
-    Step{u"f1a121", StepKind::Result,
-         {u"Label14", u"Not : Tomurcuklara, genç sürgünlere ve renklerine dikkat ediniz."},
+    Step{u"f1", {u"Label1", lookAlike}, f1Choices, {}},
+    Step{u"f1ab", {u"Label1", lookAlike}, f1abChoices, {}},
+    Step{u"f1a123", {u"Label1", u"Not : İğne yaprak sayısını kontrol ediniz."}, f1a123Choices, {}},
+    Step{u"f1a1", {u"Label1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."}, f1a1Choices, {}},
+    Step{u"f1a12", {u"Label1", u"Not : İğne yaprakların uçlarına dikkat ediniz."}, f1a12Choices, {}},
+    Step{u"f1a11", noNote, {}, f1a11Cards},
+    Step{u"f1a121", {u"Label14", u"Not : Tomurcuklara, genç sürgünlere ve renklerine dikkat ediniz."},
          {}, f1a121Cards},
-    Step{u"f1a122", StepKind::Result, noNote, {}, f1a122Cards},
+    Step{u"f1a122", noNote, {}, f1a122Cards},
 };
 
 } // namespace

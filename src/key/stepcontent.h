@@ -1,5 +1,7 @@
 #pragma once
 
+#include "key/pictureassets.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,30 +9,8 @@
 
 namespace Orvela {
 
-enum class StepKind { Question, Result };
-
-// The stored pictures, addressed by name (see window/pictures.h).
-enum class Asset {
-    None,
-    WindowIcon,
-    LogoPicture,
-    OfflineBanner,
-    ButtonIleri,
-    ButtonGeri,
-    ButtonKapat,
-    TreeNeedleBundles,
-    TreeBroadLeaf,
-    TreeNeedleFascicle,
-    TreeScaleLeaves,
-    TreeSingleNeedles,
-    TreeNeedleTufts,
-    TreeFlatNeedles,
-    TreeBlueSprucePhoto,
-};
-
 // One answer of a question step: an option button under a picture slot.
 struct Choice {
-    int position;             // 1..3, from the left
     QStringView optionButton; // Option1..Option3
     QStringView caption;
     QStringView tag;          // "1".."3"
@@ -46,7 +26,6 @@ struct CardText {
 
 // One species of a result step, top to bottom.
 struct Card {
-    int position; // column 1..3
     QStringView pictureSlot;
     Asset picture;
     std::span<const CardText> lines;
@@ -56,12 +35,9 @@ struct Card {
 
 struct Step {
     QStringView id;
-    StepKind kind;
     CardText note; // control is empty when the step has no note
     std::span<const Choice> choices;
     std::span<const Card> cards;
-
-    bool isQuestion() const { return kind == StepKind::Question; }
 };
 
 // The whole key, read-only.

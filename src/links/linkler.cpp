@@ -1,5 +1,7 @@
 #include "links/linkler.h"
 
+#include "links/makersite.h"
+
 #include "orvela_config.h"
 
 #include <QDesktopServices>
@@ -11,7 +13,8 @@ namespace linkler {
 
 void openlink(const QString &target, int showCommand)
 {
-    // The desktop decides the window's size; every caller asks for normal.
+    // The desktop, not the caller, sizes the window of the program it
+    // starts; there is no way to ask it for one, so the command is unused.
     Q_UNUSED(showCommand);
     const QUrl url(target, QUrl::StrictMode);
     if (!url.isValid())
@@ -23,7 +26,7 @@ void openlink(const QString &target, int showCommand)
 
 QString homePageAddress()
 {
-    return u"http://"_s + QString::fromUtf8(Orvela::Config::webHost) + u'/';
+    return Orvela::makersAddress(u"/");
 }
 
 QString contactMailAddress()

@@ -1,7 +1,7 @@
 #include "window/accessibility.h"
 
+#include "window/fixedcontrols.h"
 #include "window/picturebox.h"
-#include "window/stepwindow.h"
 #include "window/textlabel.h"
 
 #include <QAccessibleWidget>
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <algorithm>
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -17,26 +16,12 @@ using namespace Qt::StringLiterals;
 namespace Orvela {
 namespace {
 
-// The controls that react to a click, and what assistive technology is told
-// they are. The clicks themselves are bound by the step window.
-struct Clickable {
-    QStringView control;
-    QAccessible::Role role;
-};
-
-constexpr Clickable clickables[] = {
-    {u"ileri", QAccessible::Button}, {u"geri", QAccessible::Button},
-    {u"kapat", QAccessible::Button}, {u"logo", QAccessible::Link},
-    {u"email", QAccessible::Link},   {u"link1", QAccessible::Link},
-    {u"link2", QAccessible::Link},   {u"link3", QAccessible::Link},
-};
-
-const Clickable *clickableOf(const QObject *object)
+// The fixed control behind a widget that reacts to a click; nullptr for
+// every other widget. The clicks themselves are bound by the step window.
+const FixedControl *clickableOf(const QObject *object)
 {
-    const QString name = object->objectName();
-    const auto it = std::find_if(std::begin(clickables), std::end(clickables),
-                                 [&name](const Clickable &c) { return c.control == name; });
-    return it == std::end(clickables) ? nullptr : it;
+    const FixedControl *fixed = findFixedControl(object->objectName());
+    return fixed && fixed->click != ClickAction::None ? fixed : nullptr;
 }
 
 // A picture box or label as assistive technology sees it: its role, and for
@@ -55,8 +40,8 @@ public:
 
     QAccessible::Role role() const override
     {
-        const Clickable *c = clickableOf(object());
-        return c ? c->role : m_unclickedRole;
+        const FixedControl *c = clickableOf(object());
+        return c ? c->accessibleRole : m_unclickedRole;
     }
 
     QAccessible::State state() const override
@@ -109,9 +94,10 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     if (className == QLatin1StringView(TextLabel::staticMetaObject.className()))
         return new AccessibleControl<TextLabel>(static_cast<TextLabel *>(object),
                                                 QAccessible::StaticText);
-    // A step window is read as a window, by its title.
-    if (className == QLatin1StringView(StepWindow::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<StepWindow *>(object), QAccessible::Window);
+    // A step window is read as a window, by its title. It is named by its
+    // class, which this file does not otherwise need to know.
+    if (className == "Orvela::StepWindow"_L1)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -127,54 +113,19 @@ Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
 
 QString pictureDescription(Asset picture)
 {
-    switch (picture) {
-    case Asset::None: return u"Resim yok"_s;
-    case Asset::TreeNeedleBundles: return u"Demet halinde iğne yapraklar"_s;
-    case Asset::TreeBroadLeaf: return u"Kenarı ince dişli geniş yaprak"_s;
-    case Asset::TreeNeedleFascicle: return u"Bir kından çıkan üç uzun iğne yaprak"_s;
-    case Asset::TreeScaleLeaves: return u"Pul yapraklı dal"_s;
-    case Asset::TreeSingleNeedles: return u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s;
-    case Asset::TreeNeedleTufts: return u"Küme halinde yumuşak iğne yapraklı dal"_s;
-    case Asset::TreeFlatNeedles: return u"İki sıra yassı iğne yapraklı dal"_s;
-    case Asset::TreeBlueSprucePhoto: return u"Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"_s;
-    case Asset::WindowIcon:
-    case Asset::LogoPicture:
-    case Asset::OfflineBanner:
-    case Asset::ButtonIleri:
-    case Asset::ButtonGeri:
-    case Asset::ButtonKapat:
-        break;
-    }
-    return {};
+    const PictureAsset *asset = findPicture(picture);
+    return (asset ? asset->description : noPictureDescription).toString();
 }
 
 void nameForScreenReaders(QWidget *control, Role role, Asset picture)
 {
-    switch (role) {
-    case Role::PictureButton: {
-        // The word on the button's picture.
-        const QString name = control->objectName();
-        if (name == u"ileri")
-            control->setAccessibleName(u"İleri"_s);
-        else if (name == u"geri")
-            control->setAccessibleName(u"Geri"_s);
-        else if (name == u"kapat")
-            control->setAccessibleName(u"Kapat"_s);
-        break;
-    }
-    case Role::Logo:
-        control->setAccessibleName(u"Zerkavo ana sayfası"_s);
-        break;
-    case Role::OfflineImage:
-        control->setAccessibleName(u"Zerkavo reklamı"_s);
-        control->setAccessibleDescription(
-            u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s);
-        break;
-    case Role::PictureSlot:
+    if (const FixedControl *fixed = findFixedControl(control->objectName())) {
+        if (!fixed->spokenName.isEmpty())
+            control->setAccessibleName(fixed->spokenName.toString());
+        if (!fixed->spokenDescription.isEmpty())
+            control->setAccessibleDescription(fixed->spokenDescription.toString());
+    } else if (styleOf(role).namedByPicture) {
         control->setAccessibleName(pictureDescription(picture));
-        break;
-    default:
-        break;
     }
 }
 

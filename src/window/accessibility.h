@@ -1,16 +1,16 @@
 #pragma once
 
-#include "key/stepcontent.h"
-#include "window/steplayout.h"
+#include "key/pictureassets.h"
+#include "window/controlroles.h"
 
 class QWidget;
 
 namespace Orvela {
 
 // Gives a control that shows only a picture its Turkish name for screen
-// readers: the picture-buttons by their words, the logo as the makers' home
-// page, the offline banner, and each picture slot by what it shows. Other
-// controls are read by their own text. Call once the control has its name.
+// readers: the fixed controls by their row of the fixed-control table, each
+// picture slot by what it shows. Other controls are read by their own
+// text. Call once the control has its name.
 //
 // Assistive technology reads the step windows as windows, by their titles,
 // and the picture boxes and labels that react to a click offer it a press

@@ -2,30 +2,12 @@
 
 #include <QImageReader>
 
-using namespace Qt::StringLiterals;
-
 namespace Orvela {
 
 QString assetFileName(Asset asset)
 {
-    switch (asset) {
-    case Asset::None: return {};
-    case Asset::WindowIcon: return u"window_icon.ico"_s;
-    case Asset::LogoPicture: return u"logo_picture.gif"_s;
-    case Asset::OfflineBanner: return u"offline_banner.gif"_s;
-    case Asset::ButtonIleri: return u"button_ileri.gif"_s;
-    case Asset::ButtonGeri: return u"button_geri.gif"_s;
-    case Asset::ButtonKapat: return u"button_kapat.gif"_s;
-    case Asset::TreeNeedleBundles: return u"tree_needle_bundles.gif"_s;
-    case Asset::TreeBroadLeaf: return u"tree_broad_leaf.gif"_s;
-    case Asset::TreeNeedleFascicle: return u"tree_needle_fascicle.gif"_s;
-    case Asset::TreeScaleLeaves: return u"tree_scale_leaves.gif"_s;
-    case Asset::TreeSingleNeedles: return u"tree_single_needles.gif"_s;
-    case Asset::TreeNeedleTufts: return u"tree_needle_tufts.gif"_s;
-    case Asset::TreeFlatNeedles: return u"tree_flat_needles.gif"_s;
-    case Asset::TreeBlueSprucePhoto: return u"tree_blue_spruce_photo.jpg"_s;
-    }
-    return {};
+    const PictureAsset *row = findPicture(asset);
+    return row ? row->file.toString() : QString();
 }
 
 PictureLibrary::PictureLibrary(QString root)

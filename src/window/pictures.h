@@ -1,6 +1,6 @@
 #pragma once
 
-#include "key/stepcontent.h"
+#include "key/pictureassets.h"
 
 #include <QHash>
 #include <QIcon>

@@ -4,39 +4,6 @@
 #include <array>
 
 namespace Orvela {
-
-ControlKind kindOf(Role role)
-{
-    switch (role) {
-    case Role::Logo:
-    case Role::OfflineImage:
-    case Role::PictureSlot:
-    case Role::PictureButton:
-        return ControlKind::PictureBox;
-    case Role::WebView:
-        return ControlKind::WebView;
-    case Role::Frame:
-        return ControlKind::Frame;
-    case Role::Choice:
-        return ControlKind::OptionButton;
-    case Role::Note:
-    case Role::NoteWindowFont:
-    case Role::CardLine:
-    case Role::CardName:
-    case Role::SpeciesLink:
-    case Role::Credit:
-    case Role::Email:
-        return ControlKind::Label;
-    }
-    return ControlKind::Label;
-}
-
-bool takesFocus(ControlKind kind)
-{
-    return kind == ControlKind::PictureBox || kind == ControlKind::OptionButton
-           || kind == ControlKind::WebView;
-}
-
 namespace {
 
 using R = Role;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/controlroles.h"
 #include "window/twips.h"
 
 #include <QStringView>
@@ -7,29 +8,6 @@
 #include <span>
 
 namespace Orvela {
-
-// What a control is and which look it takes.
-enum class Role {
-    Logo,          // picture box, opens the home page
-    OfflineImage,  // picture box in front of the web view
-    WebView,       // the banner page
-    PictureSlot,   // picture box on black
-    PictureButton, // ileri, geri, kapat: picture box sized to its picture
-    Frame,         // captionless container of the option buttons
-    Choice,        // option button
-    Note,          // note label, body font
-    NoteWindowFont,// note label in the window's default font
-    CardLine,
-    CardName,
-    SpeciesLink,
-    Credit,
-    Email,
-};
-
-enum class ControlKind { PictureBox, Label, OptionButton, Frame, WebView };
-
-ControlKind kindOf(Role role);
-bool takesFocus(ControlKind kind);
 
 struct ControlEntry {
     QStringView name;

@@ -1,9 +1,10 @@
 #include "window/stepwindow.h"
 
+#include "banner/bannerpanel.h"
 #include "links/linkler.h"
 #include "window/accessibility.h"
-#include "window/bannerpanel.h"
-#include "window/controlstyle.h"
+#include "window/controlroles.h"
+#include "window/fixedcontrols.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
@@ -17,6 +18,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -32,20 +34,12 @@ struct ControlContent {
 
 ControlContent contentFor(const Step &step, QStringView name)
 {
-    if (name == u"logo")
-        return {{}, {}, Asset::LogoPicture};
-    if (name == u"offlineimg")
-        return {{}, {}, Asset::OfflineBanner};
-    if (name == u"ileri")
-        return {{}, {}, Asset::ButtonIleri};
-    if (name == u"geri")
-        return {{}, {}, Asset::ButtonGeri};
-    if (name == u"kapat")
-        return {{}, {}, Asset::ButtonKapat};
-    if (name == u"Label2")
-        return {creditText()};
-    if (name == u"email")
-        return {emailLabelText()};
+    if (const FixedControl *fixed = findFixedControl(name)) {
+        if (fixed->picture != Asset::None)
+            return {{}, {}, fixed->picture};
+        if (fixed->text)
+            return {fixed->text()};
+    }
     if (name == step.note.control)
         return {step.note.text.toString()};
     for (const Choice &c : step.choices) {
@@ -78,35 +72,31 @@ Qt::WindowFlags flagsFor(TitleButtons buttons)
     return flags;
 }
 
-// What a click on a control does; controls not listed open nothing.
-enum class ClickAction { Next, Back, Close, HomePage, ContactMail };
-
-struct ClickBinding {
-    QStringView control;
-    ClickAction action;
-};
-
-constexpr ClickBinding clickBindings[] = {
-    {u"ileri", ClickAction::Next},       {u"geri", ClickAction::Back},
-    {u"kapat", ClickAction::Close},      {u"logo", ClickAction::HomePage},
-    {u"email", ClickAction::ContactMail}, {u"link1", ClickAction::HomePage},
-    {u"link2", ClickAction::HomePage},   {u"link3", ClickAction::HomePage},
-};
+const StepLayout &layoutOf(const Step &step)
+{
+    const StepLayout *layout = findLayout(step.id);
+    if (!layout)
+        throw std::runtime_error("no arrangement for step window " + step.id.toString().toStdString());
+    return *layout;
+}
 
 } // namespace
 
-StepWindow::StepWindow(const Step &step, const StepLayout &layout, const WindowContext &context)
-    : QWidget(nullptr, flagsFor(layout.titleButtons))
+StepWindow::StepWindow(const Step &step, const WindowContext &context)
+    : QWidget(nullptr, flagsFor(layoutOf(step).titleButtons))
     , m_step(step)
     , m_bannerAddress(context.bannerAddress.isEmpty() ? bannerPageAddress() : context.bannerAddress)
 {
+    const StepLayout &layout = layoutOf(step);
     setObjectName(step.id.toString());
     setAttribute(Qt::WA_QuitOnClose, false); // the navigation decides when the program ends
     setWindowTitle(Orvela::windowTitle(step));
     setWindowIcon(context.pictures->windowIcon());
     setAutoFillBackground(true);
     setPalette(paletteOf(Role::Frame, QGuiApplication::palette()));
-    build(layout, context);
+    createControls(layout, context);
+    orderTabs(layout);
+    bindClicks();
     resize(twipsToPixels(layout.clientWidth), twipsToPixels(layout.clientHeight));
     placeOnScreen();
 }
@@ -120,29 +110,38 @@ QWidget *StepWindow::control(QStringView name) const
     return it == m_controls.end() ? nullptr : *it;
 }
 
-void StepWindow::build(const StepLayout &layout, const WindowContext &context)
+std::optional<QString> StepWindow::chosenTag() const
+{
+    // Choices are found by their kind, wherever they sit, not by name.
+    std::optional<QString> chosen;
+    for (QWidget *control : m_controls)
+        if (auto *option = qobject_cast<OptionButton *>(control); option && option->isChecked())
+            chosen = option->tag();
+    return chosen;
+}
+
+void StepWindow::createControls(const StepLayout &layout, const WindowContext &context)
 {
     const QPalette base = QGuiApplication::palette();
     BannerView *view = nullptr;
-    PictureBox *offline = nullptr;
+    QWidget *offline = nullptr;
 
     for (const ControlEntry &entry : layout.controls) {
         QWidget *parent = entry.container.isEmpty() ? this : control(entry.container);
         Q_ASSERT(parent);
         const ControlContent content = contentFor(m_step, entry.name);
-        const TextStyle style = textStyleOf(entry.role);
+        const RoleStyle &style = styleOf(entry.role);
+        const std::optional<QFont> font = fontOf(entry.role);
         QRect rect = entry.rect.toPixels();
         QWidget *widget = nullptr;
 
-        switch (kindOf(entry.role)) {
+        switch (style.kind) {
         case ControlKind::PictureBox: {
             auto *box = new PictureBox(parent);
             const QPixmap picture = context.pictures->picture(content.picture);
             box->setPicture(picture);
-            if (entry.role == Role::PictureButton && !picture.isNull())
-                rect.setSize(picture.deviceIndependentSize().toSize()); // sizes itself to its picture
-            if (entry.role == Role::OfflineImage)
-                offline = box;
+            if (style.sizesToPicture && !picture.isNull())
+                rect.setSize(picture.deviceIndependentSize().toSize());
             widget = box;
             break;
         }
@@ -150,8 +149,6 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
             auto *label = new TextLabel(parent);
             label->setText(content.text);
             label->setAlignment(style.alignment);
-            if (style.font)
-                label->setFont(*style.font);
             widget = label;
             break;
         }
@@ -159,14 +156,12 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
             auto *option = new OptionButton(parent);
             option->setText(content.text);
             option->setTag(content.tag);
-            option->setFont(*style.font);
             widget = option;
             break;
         }
         case ControlKind::Frame: {
             auto *frame = new QFrame(parent);
             frame->setFrameShape(QFrame::NoFrame);
-            frame->setFocusPolicy(Qt::NoFocus);
             widget = frame;
             break;
         }
@@ -176,6 +171,12 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
             break;
         }
 
+        if (entry.role == Role::OfflineImage)
+            offline = widget;
+        if (font)
+            widget->setFont(*font);
+        if (!style.takesFocus)
+            widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
         nameForScreenReaders(widget, entry.role, content.picture);
         widget->setPalette(paletteOf(entry.role, base));
@@ -183,10 +184,17 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
         m_controls.append(widget);
     }
 
-    // Tab order: the controls that take the focus, by their tab index.
+    if (view && offline)
+        m_banner = new BannerPanel(view, offline, this);
+}
+
+void StepWindow::orderTabs(const StepLayout &layout)
+{
+    // The controls that take the focus, by their tab index; the window opens
+    // with the focus on the first.
     std::vector<const ControlEntry *> order;
     for (const ControlEntry &entry : layout.controls)
-        if (takesFocus(kindOf(entry.role)))
+        if (styleOf(entry.role).takesFocus)
             order.push_back(&entry);
     std::sort(order.begin(), order.end(),
               [](const ControlEntry *a, const ControlEntry *b) { return a->tabIndex < b->tabIndex; });
@@ -194,16 +202,17 @@ void StepWindow::build(const StepLayout &layout, const WindowContext &context)
         QWidget::setTabOrder(control(order[i - 1]->name), control(order[i]->name));
     if (!order.empty())
         control(order.front()->name)->setFocus(Qt::OtherFocusReason);
+}
 
-    if (view && offline)
-        m_banner = new BannerPanel(view, offline, this);
-
-    for (const ClickBinding &binding : clickBindings) {
-        QWidget *widget = control(binding.control);
-        if (!widget)
+void StepWindow::bindClicks()
+{
+    for (QWidget *widget : std::as_const(m_controls)) {
+        const FixedControl *fixed = findFixedControl(widget->objectName());
+        if (!fixed || fixed->click == ClickAction::None)
             continue;
-        auto onClick = [this, action = binding.action] {
+        auto onClick = [this, action = fixed->click] {
             switch (action) {
+            case ClickAction::None: break;
             case ClickAction::Next: Q_EMIT nextClicked(); break;
             case ClickAction::Back: Q_EMIT backClicked(); break;
             case ClickAction::Close: Q_EMIT closeClicked(); break;

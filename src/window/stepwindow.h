@@ -1,10 +1,12 @@
 #pragma once
 
 #include "key/stepcontent.h"
-#include "window/bannerview.h"
+#include "banner/bannerview.h"
 
 #include <QUrl>
 #include <QWidget>
+
+#include <optional>
 
 namespace Orvela {
 
@@ -26,8 +28,10 @@ class StepWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Throws PictureError when a picture cannot be read.
-    StepWindow(const Step &step, const StepLayout &layout, const WindowContext &context);
+    // Built in the step's own arrangement. Throws PictureError when a
+    // picture cannot be read, std::runtime_error when the step has no
+    // arrangement.
+    StepWindow(const Step &step, const WindowContext &context);
     ~StepWindow() override;
 
     const Step &step() const { return m_step; }
@@ -36,6 +40,10 @@ public:
     // All controls in the window's control order.
     const QList<QWidget *> &controls() const { return m_controls; }
     QWidget *control(QStringView name) const;
+
+    // The tag of the chosen option: the option buttons are walked in control
+    // order and the last selected one wins. Empty when none is selected.
+    std::optional<QString> chosenTag() const;
 
     // The Load event: starts the banner.
     void load();
@@ -51,7 +59,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void build(const StepLayout &layout, const WindowContext &context);
+    void createControls(const StepLayout &layout, const WindowContext &context);
+    void orderTabs(const StepLayout &layout);
+    void bindClicks();
     void placeOnScreen();
 
     const Step &m_step;

@@ -205,7 +205,7 @@ class TestAssetFormat : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void folderHoldsExactlyTheAssets();
     void realFilePasses_data();
     void realFilePasses();

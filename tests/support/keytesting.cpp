@@ -26,7 +26,7 @@ std::unique_ptr<StepWindow> openStepWindow(const PictureLibrary &pictures, const
                                            WindowContext context)
 {
     context.pictures = &pictures;
-    auto window = std::make_unique<StepWindow>(*findStep(step), *findLayout(step), context);
+    auto window = std::make_unique<StepWindow>(*findStep(step), context);
     window->load();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/webbannermodule.h"
+#include "banner/webbannermodule.h"
 
 #include <QDeadlineTimer>
 #include <QWebEnginePage>

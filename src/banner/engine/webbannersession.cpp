@@ -1,6 +1,6 @@
-#include "window/webengine/webbannersession.h"
+#include "banner/engine/webbannersession.h"
 
-#include "window/webengine/bannerpage.h"
+#include "banner/engine/bannerpage.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

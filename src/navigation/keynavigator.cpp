@@ -1,22 +1,15 @@
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 
+#include "key/stepcontent.h"
 #include "key/transitions.h"
-#include "window/optionbutton.h"
-#include "window/steplayout.h"
 
 #include <QMessageBox>
 #include <QPointer>
 
 #include <exception>
-
-using namespace Qt::StringLiterals;
+#include <stdexcept>
 
 namespace Orvela {
-namespace {
-
-enum MessageKind { NoSelection, UnderConstruction };
-
-} // namespace
 
 KeyNavigator::KeyNavigator(WindowContext context, QObject *parent)
     : QObject(parent)
@@ -42,22 +35,15 @@ void KeyNavigator::onNext(StepWindow *window)
     if (!accepts(window) || m_inMessage)
         return;
 
-    // Walk the option buttons in control order; the last selected one wins.
-    bool found = false;
-    QString chosenTag;
-    for (QWidget *control : window->controls()) {
-        if (auto *option = qobject_cast<OptionButton *>(control); option && option->isChecked()) {
-            found = true;
-            chosenTag = option->tag();
-        }
-    }
-    if (!found) {
-        showMessage(NoSelection);
+    const std::optional<QString> chosenTag = window->chosenTag();
+    if (!chosenTag) {
+        showMessage(Message::NoSelection);
         return;
     }
 
+    // The tag is compared as a number with the branch numbers, in order.
     bool isNumber = false;
-    const int chosen = chosenTag.trimmed().toInt(&isNumber);
+    const int chosen = chosenTag->trimmed().toInt(&isNumber);
     if (!isNumber)
         return;
     const QString step = window->stepId();
@@ -68,7 +54,7 @@ void KeyNavigator::onNext(StepWindow *window)
         if (branch.kind == Branch::Kind::Enter)
             requestTransition(branch.target.toString());
         else if (branch.kind == Branch::Kind::UnderConstruction)
-            showMessage(UnderConstruction);
+            showMessage(Message::UnderConstruction);
         return;
     }
 }
@@ -126,11 +112,10 @@ void KeyNavigator::leave()
 void KeyNavigator::enter(const QString &stepId)
 {
     const Step *step = findStep(stepId);
-    const StepLayout *layout = findLayout(stepId);
-    if (!step || !layout)
+    if (!step)
         throw std::runtime_error("no step window named " + stepId.toStdString());
 
-    m_current = std::make_unique<StepWindow>(*step, *layout, m_context);
+    m_current = std::make_unique<StepWindow>(*step, m_context);
     StepWindow *window = m_current.get();
     connect(window, &StepWindow::nextClicked, this, [this, window] { onNext(window); });
     connect(window, &StepWindow::backClicked, this, [this, window] { onBack(window); });
@@ -140,16 +125,14 @@ void KeyNavigator::enter(const QString &stepId)
     window->show();
 }
 
-void KeyNavigator::showMessage(int kind)
+void KeyNavigator::showMessage(Message message)
 {
     QPointer<StepWindow> window = m_current.get();
-    const bool noSelection = kind == NoSelection;
+    const MessageText &text = messageText(message);
     // Parented to the step window, modal: the window takes no input meanwhile.
     QPointer<QMessageBox> box = new QMessageBox(
-        noSelection ? QMessageBox::Critical : QMessageBox::Information,
-        noSelection ? u"Seçim yapılmadı!"_s : u"Yapım aşamasında"_s,
-        noSelection ? u"Lütfen birini seçiniz !"_s : u"Yapım aşamasında"_s,
-        QMessageBox::Ok, window);
+        text.icon == MessageText::Icon::Stop ? QMessageBox::Critical : QMessageBox::Information,
+        text.title.toString(), text.prompt.toString(), QMessageBox::Ok, window);
     box->setWindowModality(Qt::ApplicationModal);
     m_inMessage = true;
     box->exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/bannerview.h"
+#include "banner/bannerview.h"
 
 #include <QPluginLoader>
 #include <QPointer>

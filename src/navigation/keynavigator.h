@@ -1,5 +1,6 @@
 #pragma once
 
+#include "key/messages.h"
 #include "window/stepwindow.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ private:
     void runTransition();
     void enter(const QString &step);
     void leave();
-    void showMessage(int kind);
+    void showMessage(Message message);
 
     WindowContext m_context;
     std::unique_ptr<StepWindow> m_current;

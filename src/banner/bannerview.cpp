@@ -1,4 +1,4 @@
-#include "window/bannerview.h"
+#include "banner/bannerview.h"
 
 namespace Orvela {
 

@@ -1,6 +1,6 @@
-#include "key/keyprogram.h"
+#include "navigation/keyprogram.h"
 
-#include "key/keynavigator.h"
+#include "navigation/keynavigator.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "window/webbannerview.h"
+#include "banner/webbannerview.h"
 
+#include "banner/webbannermodule.h"
 #include "links/linkler.h"
-#include "window/webbannermodule.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QUrl>
 
+class QWidget;
+
 namespace Orvela {
 
 class BannerView;
@@ -12,15 +14,13 @@ class BannerView;
 // for every step.
 QUrl bannerPageAddress();
 
-class PictureBox;
-
 // The banner strip: the web view with the offline picture directly in front.
 // Its whole state is which of the two is visible.
 class BannerPanel : public QObject
 {
     Q_OBJECT
 public:
-    BannerPanel(BannerView *view, PictureBox *offlineImage, QObject *parent);
+    BannerPanel(BannerView *view, QWidget *offlineImage, QObject *parent);
 
     // The window's Load: one navigation to the banner page address.
     void start(const QUrl &address);
@@ -30,7 +30,7 @@ private:
     void goOffline();
 
     QPointer<BannerView> m_view;
-    QPointer<PictureBox> m_offline;
+    QPointer<QWidget> m_offline;
 };
 
 } // namespace Orvela

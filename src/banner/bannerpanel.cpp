@@ -1,20 +1,16 @@
-#include "window/bannerpanel.h"
+#include "banner/bannerpanel.h"
 
-#include "window/bannerview.h"
-#include "window/picturebox.h"
-
-#include "orvela_config.h"
-
-using namespace Qt::StringLiterals;
+#include "banner/bannerview.h"
+#include "links/makersite.h"
 
 namespace Orvela {
 
 QUrl bannerPageAddress()
 {
-    return QUrl(u"http://"_s + QString::fromUtf8(Config::webHost) + u"/orvela/orvela-reklam.php"_s);
+    return QUrl(makersAddress(u"/orvela/orvela-reklam.php"));
 }
 
-BannerPanel::BannerPanel(BannerView *view, PictureBox *offlineImage, QObject *parent)
+BannerPanel::BannerPanel(BannerView *view, QWidget *offlineImage, QObject *parent)
     : QObject(parent)
     , m_view(view)
     , m_offline(offlineImage)

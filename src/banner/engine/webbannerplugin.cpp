@@ -1,6 +1,6 @@
-#include "window/webengine/webbannerplugin.h"
+#include "banner/engine/webbannerplugin.h"
 
-#include "window/webengine/webbannersession.h"
+#include "banner/engine/webbannersession.h"
 
 namespace Orvela {
 

@@ -1,4 +1,4 @@
-#include "window/webengine/bannerpage.h"
+#include "banner/engine/bannerpage.h"
 
 #include <QAuthenticator>
 #include <QEvent>

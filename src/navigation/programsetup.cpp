@@ -1,4 +1,4 @@
-#include "programsetup.h"
+#include "navigation/programsetup.h"
 
 #include "orvela_config.h"
 

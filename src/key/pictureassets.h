@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringView>
+
+#include <span>
+
+namespace Orvela {
+
+// The stored pictures, addressed by name.
+enum class Asset {
+    None,
+    WindowIcon,
+    LogoPicture,
+    OfflineBanner,
+    ButtonIleri,
+    ButtonGeri,
+    ButtonKapat,
+    TreeNeedleBundles,
+    TreeBroadLeaf,
+    TreeNeedleFascicle,
+    TreeScaleLeaves,
+    TreeSingleNeedles,
+    TreeNeedleTufts,
+    TreeFlatNeedles,
+    TreeBlueSprucePhoto,
+};
+
+// One stored picture: its asset name, the file it is stored in (the name
+// with the extension of its format) and, for the pictures of leaves and
+// twigs, what a screen reader says it shows.
+struct PictureAsset {
+    Asset asset;
+    QStringView name;
+    QStringView file;
+    QStringView description;
+};
+
+// The fourteen pictures, in the order of the enum.
+std::span<const PictureAsset> pictureAssets();
+// nullptr for Asset::None.
+const PictureAsset *findPicture(Asset asset);
+
+// What a screen reader says of a picture slot that shows none.
+inline constexpr QStringView noPictureDescription = u"Resim yok";
+
+} // namespace Orvela

@@ -1,0 +1,88 @@
+#include "window/controlroles.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace Orvela {
+namespace {
+
+using K = ControlKind;
+using F = FontKind;
+using C = Colour;
+constexpr Qt::Alignment left = Qt::AlignTop | Qt::AlignLeft;
+constexpr Qt::Alignment centred = Qt::AlignTop | Qt::AlignHCenter;
+constexpr Qt::Alignment right = Qt::AlignTop | Qt::AlignRight;
+
+// Indexed by Role. Labels and the frame never take the focus; picture
+// boxes, option buttons and the web view do.
+constexpr std::array<RoleStyle, 14> styles{{
+    /* Logo           */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
+    /* OfflineImage   */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
+    /* WebView        */ {K::WebView, true, F::Window, left, C::Face, C::ButtonText, false, false},
+    /* PictureSlot    */ {K::PictureBox, true, F::Window, left, C::Black, C::ButtonText, false, true},
+    /* PictureButton  */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, true, false},
+    /* Frame          */ {K::Frame, false, F::Window, left, C::Face, C::ButtonText, false, false},
+    /* Choice         */ {K::OptionButton, true, F::Body, left, C::Face, C::ButtonText, false, false},
+    /* Note           */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false, false},
+    /* NoteWindowFont */ {K::Label, false, F::Window, left, C::Face, C::ButtonText, false, false},
+    /* CardLine       */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false, false},
+    /* CardName       */ {K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false, false},
+    /* SpeciesLink    */ {K::Label, false, F::Link, centred, C::Face, C::Blue, false, false},
+    /* Credit         */ {K::Label, false, F::Bold, left, C::Grey, C::Highlight, false, false},
+    /* Email          */ {K::Label, false, F::Bold, right, C::Grey, C::Highlight, false, false},
+}};
+static_assert(styles.size() == size_t(Role::Email) + 1, "one style for every role");
+
+QColor colourOf(Colour colour, const QPalette &base)
+{
+    switch (colour) {
+    case C::Face: return base.color(QPalette::Window);
+    case C::ButtonText: return base.color(QPalette::ButtonText);
+    case C::Highlight: return base.color(QPalette::Light);
+    case C::Black: return QColor(0, 0, 0);
+    case C::Grey: return QColor(128, 128, 128);
+    case C::Blue: return QColor(0, 0, 255);
+    }
+    return {};
+}
+
+} // namespace
+
+const RoleStyle &styleOf(Role role)
+{
+    return styles[size_t(role)];
+}
+
+QFont verdana(bool bold, bool underline)
+{
+    QFont font(u"Verdana"_s);
+    font.setPointSizeF(8.25);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setUnderline(underline);
+    return font;
+}
+
+std::optional<QFont> fontOf(Role role)
+{
+    switch (styleOf(role).font) {
+    case F::Window: return std::nullopt;
+    case F::Body: return verdana();
+    case F::Bold: return verdana(true);
+    case F::Link: return verdana(false, true);
+    }
+    return std::nullopt;
+}
+
+QPalette paletteOf(Role role, const QPalette &base)
+{
+    const RoleStyle &style = styleOf(role);
+    QPalette p = base;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, colourOf(style.background, base));
+        p.setColor(group, QPalette::WindowText, colourOf(style.text, base));
+    }
+    return p;
+}
+
+} // namespace Orvela
