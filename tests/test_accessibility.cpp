@@ -242,9 +242,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         WindowContext context;
         context.pictures = m_pictures.get();
-        KeyNavigator nav(context);
-        nav.start();
-        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+        RunningKey key(context);
+        QVERIFY(key.waitForRoot());
         StepWindow *f1 = onlyWindow();
         QCOMPARE(f1->stepId(), u"f1"_s);
         if (option)
@@ -269,10 +268,9 @@ private Q_SLOTS:
     {
         WindowContext context;
         context.pictures = m_pictures.get();
-        KeyNavigator nav(context);
-        QSignalSpy finished(&nav, &KeyNavigator::finished);
-        nav.start();
-        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+        RunningKey key(context);
+        QSignalSpy &finished = key.finished;
+        QVERIFY(key.waitForRoot());
         chooseOption(onlyWindow(), 1);
         press(control(onlyWindow(), "ileri"));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);

@@ -1,4 +1,5 @@
 // Walks the key with real clicks on real step windows.
+#include "key/stepcontent.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
 #include "support/keytour.h"
@@ -21,18 +22,17 @@ class NavigationTest : public QObject
 
 private:
     std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<KeyNavigator> m_nav;
-    std::unique_ptr<QSignalSpy> m_finished;
+    std::unique_ptr<RunningKey> m_key;
+    QSignalSpy *m_finished = nullptr;
 
     // Starts the program's navigation and waits for f1.
     void startKey()
     {
         WindowContext context;
         context.pictures = m_pictures.get();
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_finished = std::make_unique<QSignalSpy>(m_nav.get(), &KeyNavigator::finished);
-        m_nav->start();
-        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+        m_key = std::make_unique<RunningKey>(context);
+        m_finished = &m_key->finished;
+        QVERIFY(m_key->waitForRoot());
     }
 
     // Reaches a step from f1 by the key's only way in.
@@ -63,8 +63,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_finished.reset();
-        m_nav.reset();
+        m_finished = nullptr;
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         QVERIFY(QApplication::topLevelWidgets().isEmpty()
@@ -181,9 +181,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("windowSystem");
-        for (const char *step : {"f1", "f1ab", "f1a123", "f1a1", "f1a12", "f1a11", "f1a121", "f1a122"}) {
-            QTest::addRow("%s kapat", step) << QString::fromLatin1(step) << false;
-            QTest::addRow("%s window system", step) << QString::fromLatin1(step) << true;
+        for (const Step &s : allSteps()) {
+            const QString step = s.id.toString();
+            QTest::addRow("%s kapat", qPrintable(step)) << step << false;
+            QTest::addRow("%s window system", qPrintable(step)) << step << true;
         }
     }
 

@@ -127,31 +127,17 @@ private Q_SLOTS:
         QFETCH(QString, text);
         WindowContext context;
         context.pictures = m_pictures.get();
-        KeyNavigator nav(context);
-        nav.start();
-        QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+        RunningKey key(context);
+        QVERIFY(key.waitForRoot());
         if (option)
             chooseOption(onlyWindow(), option);
 
-        // While the box is up: read its buttons, then press the one there is.
-        QString shown;
-        QStringList buttons;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !shown.isEmpty())
-                return;
-            shown = box->text();
-            for (QAbstractButton *b : box->buttons())
-                buttons.append(b->text().remove(u'&'));
-            if (!box->buttons().isEmpty())
-                QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-        });
-        poll.start();
+        // Reads the box's buttons while it is up, then presses the one there is.
+        MessageCatcher catcher;
         click(control(onlyWindow(), "ileri"));
-        QTRY_COMPARE(shown, text);
-        QCOMPARE(buttons, QStringList{u"Tamam"_s});
+        QTRY_COMPARE(catcher.count, 1);
+        QCOMPARE(catcher.message->text, text);
+        QCOMPARE(catcher.message->buttons, QStringList{u"Tamam"_s});
         settle();
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(onlyWindow()->stepId(), u"f1"_s);

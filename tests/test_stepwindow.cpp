@@ -19,8 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList allStepIds{u"f1"_s,    u"f1ab"_s,  u"f1a123"_s, u"f1a1"_s,
-                             u"f1a12"_s, u"f1a11"_s, u"f1a121"_s, u"f1a122"_s};
+// Every step of the key, from the content table.
+QStringList stepIds()
+{
+    QStringList ids;
+    for (const Orvela::Step &step : Orvela::allSteps())
+        ids.append(step.id.toString());
+    return ids;
+}
+
+const QStringList allStepIds = stepIds();
 
 QColor grey() { return QColor(128, 128, 128); }
 

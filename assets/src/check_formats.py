@@ -16,23 +16,20 @@ VGA16 = [
     (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
 ]
 
-# name: (width, height, palette entries, transparent, interlaced)
-GIFS = {
-    "logo_picture.gif": (93, 60, 128, False, False),
-    "offline_banner.gif": (472, 64, 128, False, False),
-    "button_ileri.gif": (93, 19, 4, False, False),
-    "button_geri.gif": (93, 19, 4, False, False),
-    "button_kapat.gif": (93, 19, 4, False, False),
-    "tree_needle_bundles.gif": (167, 216, 256, True, True),
-    "tree_broad_leaf.gif": (144, 216, 256, True, True),
-    "tree_needle_fascicle.gif": (83, 216, 256, True, True),
-    "tree_scale_leaves.gif": (120, 216, 256, True, True),
-    "tree_single_needles.gif": (144, 216, 256, True, True),
-    "tree_needle_tufts.gif": (144, 216, 256, True, True),
-    "tree_flat_needles.gif": (130, 216, 256, True, True),
-}
-JPEG = "tree_blue_spruce_photo.jpg"
-ICO = "window_icon.ico"
+RULES = Path(__file__).resolve().parent / "format_rules.csv"
+
+
+def read_rules():
+    """The rows of format_rules.csv, shared with the assetformat test."""
+    lines = [l for l in RULES.read_text().splitlines() if l and not l.startswith("#")]
+    header = lines[0].split(",")
+    rows = [dict(zip(header, l.split(","))) for l in lines[1:]]
+    for r in rows:
+        for k in ("width", "height", "colours"):
+            r[k] = int(r[k])
+        for k in ("transparent", "interlaced"):
+            r[k] = r[k] == "yes"
+    return rows
 
 
 def gif_facts(b):
@@ -114,28 +111,39 @@ def main():
         print(("ok   " if cond else "FAIL ") + f"{name}: {what}")
         failures += not cond
 
+    rules = read_rules()
     files = sorted(p.name for p in ASSETS.iterdir() if p.is_file())
-    expected = sorted(list(GIFS) + [JPEG, ICO])
-    check("assets/", files == expected, "exactly the fourteen pictures")
-    for name, (w, h, n, transp, inter) in GIFS.items():
-        f = gif_facts((ASSETS / name).read_bytes())
-        check(name, f["size"] == (w, h) and f["image"] == (w, h), f"{w} x {h}")
-        check(name, f["entries"] == n, f"{n}-entry palette")
-        check(name, (f["transparent"] is not None) == transp,
-              "one transparent entry" if transp else "no transparency")
-        check(name, f["interlaced"] == inter, "interlaced" if inter else "not interlaced")
-    j = jpeg_facts((ASSETS / JPEG).read_bytes())
-    check(JPEG, j["jfif"], "JFIF APP0 header")
-    check(JPEG, j["sof"] == 0xC0, "baseline (SOF0)")
-    check(JPEG, j["components"] == 3 and j["precision"] == 8, "24-bit colour")
-    check(JPEG, (j["width"], j["height"]) == (250, 188), "250 x 188")
-    ico = ico_facts((ASSETS / ICO).read_bytes())
-    check(ICO, [i["entry"][:2] for i in ico] == [(32, 32), (16, 16)], "32 x 32 and 16 x 16")
-    for i in ico:
-        s = i["entry"][0]
-        check(ICO, i["entry"][2:] == (16, 4) and i["dib"] == (s, 2 * s, 4), f"{s}: 4 bits per pixel")
-        check(ICO, i["palette"] == VGA16, f"{s}: standard 16-colour palette")
-        check(ICO, i["mask"], f"{s}: 1-bit transparency mask")
+    check("assets/", files == sorted(r["file"] for r in rules), "exactly the fourteen pictures")
+    for r in rules:
+        name, w, h, n = r["file"], r["width"], r["height"], r["colours"]
+        data = (ASSETS / name).read_bytes()
+        if r["format"] == "gif":
+            f = gif_facts(data)
+            check(name, f["size"] == (w, h) and f["image"] == (w, h), f"{w} x {h}")
+            check(name, f["entries"] == n, f"{n}-entry palette")
+            check(name, (f["transparent"] is not None) == r["transparent"],
+                  "one transparent entry" if r["transparent"] else "no transparency")
+            check(name, f["interlaced"] == r["interlaced"],
+                  "interlaced" if r["interlaced"] else "not interlaced")
+        elif r["format"] == "jpeg":
+            j = jpeg_facts(data)
+            check(name, j["jfif"], "JFIF APP0 header")
+            check(name, j["sof"] == 0xC0, "baseline (SOF0)")
+            check(name, j["components"] == 3 and j["precision"] == 8, "24-bit colour")
+            check(name, (j["width"], j["height"]) == (w, h), f"{w} x {h}")
+        elif r["format"] == "ico":
+            # The large image first, then one of half its size.
+            ico = ico_facts(data)
+            check(name, [i["entry"][:2] for i in ico] == [(w, h), (w // 2, h // 2)],
+                  f"{w} x {h} and {w // 2} x {h // 2}")
+            for i in ico:
+                s = i["entry"][0]
+                check(name, i["entry"][2:] == (n, 4) and i["dib"] == (s, 2 * s, 4),
+                      f"{s}: 4 bits per pixel")
+                check(name, i["palette"] == VGA16, f"{s}: standard 16-colour palette")
+                check(name, i["mask"] == r["transparent"], f"{s}: 1-bit transparency mask")
+        else:
+            check(name, False, f"unknown format {r['format']}")
     print("all format checks passed" if not failures else f"{failures} check(s) failed")
     return 1 if failures else 0
 

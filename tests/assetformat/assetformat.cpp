@@ -1,5 +1,7 @@
 #include "assetformat.h"
 
+using namespace Qt::StringLiterals;
+
 namespace assetformat {
 
 namespace {
@@ -47,12 +49,12 @@ GifInfo readGif(const QByteArray &b)
 {
     GifInfo g;
     if (!has(b, 0, 13)) {
-        g.error = QStringLiteral("shorter than a GIF header");
+        g.error = u"shorter than a GIF header"_s;
         return g;
     }
     g.signature = b.left(6);
     if (!g.signature.startsWith("GIF")) {
-        g.error = QStringLiteral("no GIF signature");
+        g.error = u"no GIF signature"_s;
         return g;
     }
     g.width = le16(b, 6);
@@ -64,7 +66,7 @@ GifInfo readGif(const QByteArray &b)
         g.globalTableOffset = pos;
         pos += 3 * g.globalColours;
         if (!has(b, 0, pos)) {
-            g.error = QStringLiteral("global colour table cut short");
+            g.error = u"global colour table cut short"_s;
             return g;
         }
     }
@@ -77,7 +79,7 @@ GifInfo readGif(const QByteArray &b)
             const int label = u8(b, pos + 1);
             if (label == 0xF9 && g.controlOffset < 0) {
                 if (!has(b, pos, 8) || u8(b, pos + 2) != 4) {
-                    g.error = QStringLiteral("malformed graphic control extension");
+                    g.error = u"malformed graphic control extension"_s;
                     return g;
                 }
                 g.controlOffset = pos;
@@ -96,11 +98,11 @@ GifInfo readGif(const QByteArray &b)
             g.interlaced = u8(b, pos + 9) & 0x40;
             return g;
         } else {
-            g.error = QStringLiteral("unexpected block 0x%1 at %2").arg(tag, 2, 16, QLatin1Char('0')).arg(pos);
+            g.error = u"unexpected block 0x%1 at %2"_s.arg(tag, 2, 16, QChar(u'0')).arg(pos);
             return g;
         }
     }
-    g.error = QStringLiteral("no image descriptor");
+    g.error = u"no image descriptor"_s;
     return g;
 }
 
@@ -109,20 +111,20 @@ JpegInfo readJpeg(const QByteArray &b)
     JpegInfo j;
     j.soi = has(b, 0, 2) && u8(b, 0) == 0xFF && u8(b, 1) == 0xD8;
     if (!j.soi) {
-        j.error = QStringLiteral("no start-of-image marker");
+        j.error = u"no start-of-image marker"_s;
         return j;
     }
     qsizetype pos = 2;
     bool first = true;
     while (has(b, pos, 4)) {
         if (u8(b, pos) != 0xFF) {
-            j.error = QStringLiteral("marker expected at %1").arg(pos);
+            j.error = u"marker expected at %1"_s.arg(pos);
             return j;
         }
         const int marker = u8(b, pos + 1);
         const int length = be16(b, pos + 2);
         if (length < 2 || !has(b, pos + 2, length)) {
-            j.error = QStringLiteral("segment cut short at %1").arg(pos);
+            j.error = u"segment cut short at %1"_s.arg(pos);
             return j;
         }
         if (first) {
@@ -133,7 +135,7 @@ JpegInfo readJpeg(const QByteArray &b)
                 && marker != 0xCC;
         if (frame) {
             if (length < 8) {
-                j.error = QStringLiteral("frame header too short");
+                j.error = u"frame header too short"_s;
                 return j;
             }
             j.frameMarker = marker;
@@ -150,7 +152,7 @@ JpegInfo readJpeg(const QByteArray &b)
         }
         pos += 2 + length;
     }
-    j.error = QStringLiteral("no frame header");
+    j.error = u"no frame header"_s;
     return j;
 }
 
@@ -158,7 +160,7 @@ IcoInfo readIco(const QByteArray &b)
 {
     IcoInfo ico;
     if (!has(b, 0, 6) || le16(b, 0) != 0) {
-        ico.error = QStringLiteral("no icon directory");
+        ico.error = u"no icon directory"_s;
         return ico;
     }
     ico.type = le16(b, 2);
@@ -166,7 +168,7 @@ IcoInfo readIco(const QByteArray &b)
     for (int i = 0; i < count; ++i) {
         const qsizetype e = 6 + 16 * qsizetype(i);
         if (!has(b, e, 16)) {
-            ico.error = QStringLiteral("directory cut short");
+            ico.error = u"directory cut short"_s;
             return ico;
         }
         IcoImage img;
@@ -178,7 +180,7 @@ IcoInfo readIco(const QByteArray &b)
         img.dibSize = le32(b, e + 8);
         img.dibOffset = le32(b, e + 12);
         if (!has(b, img.dibOffset, img.dibSize) || img.dibSize < 40) {
-            ico.error = QStringLiteral("image %1 outside the file").arg(i);
+            ico.error = u"image %1 outside the file"_s.arg(i);
             return ico;
         }
         const qsizetype d = img.dibOffset;
@@ -188,7 +190,7 @@ IcoInfo readIco(const QByteArray &b)
         img.bitCount = le16(b, d + 14);
         img.compression = int(le32(b, d + 16));
         if (img.headerSize != 40) {
-            ico.error = QStringLiteral("image %1 is not a plain DIB").arg(i);
+            ico.error = u"image %1 is not a plain DIB"_s.arg(i);
             return ico;
         }
         qsizetype colours = 0;
@@ -199,7 +201,7 @@ IcoInfo readIco(const QByteArray &b)
         }
         const qsizetype palAt = d + img.headerSize;
         if (!has(b, palAt, 4 * colours) || palAt + 4 * colours > d + img.dibSize) {
-            ico.error = QStringLiteral("image %1 palette cut short").arg(i);
+            ico.error = u"image %1 palette cut short"_s.arg(i);
             return ico;
         }
         for (qsizetype k = 0; k < colours; ++k) {
@@ -233,20 +235,20 @@ QString checkGif(const GifInfo &g, int width, int height, int colours, bool tran
     if (!g.error.isEmpty())
         return g.error;
     if (g.signature != "GIF89a")
-        return QStringLiteral("signature %1, not GIF89a").arg(QString::fromLatin1(g.signature));
+        return u"signature %1, not GIF89a"_s.arg(QString::fromLatin1(g.signature));
     if (g.width != width || g.height != height)
-        return QStringLiteral("screen %1 x %2, not %3 x %4").arg(g.width).arg(g.height).arg(width).arg(height);
+        return u"screen %1 x %2, not %3 x %4"_s.arg(g.width).arg(g.height).arg(width).arg(height);
     if (g.imageWidth != width || g.imageHeight != height)
-        return QStringLiteral("image %1 x %2, not %3 x %4").arg(g.imageWidth).arg(g.imageHeight).arg(width).arg(height);
+        return u"image %1 x %2, not %3 x %4"_s.arg(g.imageWidth).arg(g.imageHeight).arg(width).arg(height);
     if (g.globalColours != colours)
-        return QStringLiteral("global palette of %1 entries, not %2").arg(g.globalColours).arg(colours);
+        return u"global palette of %1 entries, not %2"_s.arg(g.globalColours).arg(colours);
     if (g.transparent != transparent)
-        return transparent ? QStringLiteral("no transparent entry")
-                           : QStringLiteral("has a transparent entry");
+        return transparent ? u"no transparent entry"_s
+                           : u"has a transparent entry"_s;
     if (transparent && (g.transparentIndex < 0 || g.transparentIndex >= g.globalColours))
-        return QStringLiteral("transparent index %1 outside the palette").arg(g.transparentIndex);
+        return u"transparent index %1 outside the palette"_s.arg(g.transparentIndex);
     if (g.interlaced != interlaced)
-        return interlaced ? QStringLiteral("not interlaced") : QStringLiteral("interlaced");
+        return interlaced ? u"not interlaced"_s : u"interlaced"_s;
     return {};
 }
 
@@ -255,15 +257,15 @@ QString checkJpeg(const JpegInfo &j, int width, int height)
     if (!j.error.isEmpty())
         return j.error;
     if (!j.jfif)
-        return QStringLiteral("no JFIF header");
+        return u"no JFIF header"_s;
     if (j.progressive)
-        return QStringLiteral("progressive");
+        return u"progressive"_s;
     if (j.frameMarker != 0xC0)
-        return QStringLiteral("frame marker 0x%1, not baseline").arg(j.frameMarker, 2, 16, QLatin1Char('0'));
+        return u"frame marker 0x%1, not baseline"_s.arg(j.frameMarker, 2, 16, QChar(u'0'));
     if (j.components != 3 || j.precision != 8)
-        return QStringLiteral("%1 components of %2 bits, not 24-bit colour").arg(j.components).arg(j.precision);
+        return u"%1 components of %2 bits, not 24-bit colour"_s.arg(j.components).arg(j.precision);
     if (j.width != width || j.height != height)
-        return QStringLiteral("%1 x %2, not %3 x %4").arg(j.width).arg(j.height).arg(width).arg(height);
+        return u"%1 x %2, not %3 x %4"_s.arg(j.width).arg(j.height).arg(width).arg(height);
     return {};
 }
 
@@ -272,23 +274,23 @@ QString checkIcon(const IcoInfo &ico)
     if (!ico.error.isEmpty())
         return ico.error;
     if (ico.type != 1)
-        return QStringLiteral("resource type %1, not an icon").arg(ico.type);
+        return u"resource type %1, not an icon"_s.arg(ico.type);
     if (ico.images.size() != 2)
-        return QStringLiteral("%1 images, not 2").arg(ico.images.size());
+        return u"%1 images, not 2"_s.arg(ico.images.size());
     const int sizes[] = {32, 16};
     for (int i = 0; i < 2; ++i) {
         const IcoImage &img = ico.images.at(i);
         const int s = sizes[i];
         if (img.entryWidth != s || img.entryHeight != s || img.dibWidth != s || img.dibHeight != 2 * s)
-            return QStringLiteral("image %1 is %2 x %3, not %4 x %4").arg(i).arg(img.dibWidth).arg(img.dibHeight / 2).arg(s);
+            return u"image %1 is %2 x %3, not %4 x %4"_s.arg(i).arg(img.dibWidth).arg(img.dibHeight / 2).arg(s);
         if (img.bitCount != 4 || img.entryBitCount != 4 || img.entryColours != 16)
-            return QStringLiteral("image %1 has %2 bits per pixel, not 4").arg(i).arg(img.bitCount);
+            return u"image %1 has %2 bits per pixel, not 4"_s.arg(i).arg(img.bitCount);
         if (img.compression != 0)
-            return QStringLiteral("image %1 is compressed").arg(i);
+            return u"image %1 is compressed"_s.arg(i);
         if (img.palette != standardPalette16())
-            return QStringLiteral("image %1 does not use the standard 16-colour palette").arg(i);
+            return u"image %1 does not use the standard 16-colour palette"_s.arg(i);
         if (!img.hasAndMask)
-            return QStringLiteral("image %1 has no transparency mask").arg(i);
+            return u"image %1 has no transparency mask"_s.arg(i);
     }
     return {};
 }

@@ -4,11 +4,16 @@
 
 #include "assetformat.h"
 
+#include "key/pictureassets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 using namespace assetformat;
 
@@ -17,7 +22,7 @@ namespace {
 enum class Kind { Gif, Jpeg, Icon };
 
 struct Expected {
-    const char *file;
+    QByteArray file;
     Kind kind;
     int width;
     int height;
@@ -26,27 +31,40 @@ struct Expected {
     bool interlaced;
 };
 
-const Expected kAssets[] = {
-    {"window_icon.ico", Kind::Icon, 32, 32, 16, true, false},
-    {"logo_picture.gif", Kind::Gif, 93, 60, 128, false, false},
-    {"offline_banner.gif", Kind::Gif, 472, 64, 128, false, false},
-    {"button_ileri.gif", Kind::Gif, 93, 19, 4, false, false},
-    {"button_geri.gif", Kind::Gif, 93, 19, 4, false, false},
-    {"button_kapat.gif", Kind::Gif, 93, 19, 4, false, false},
-    {"tree_needle_bundles.gif", Kind::Gif, 167, 216, 256, true, true},
-    {"tree_broad_leaf.gif", Kind::Gif, 144, 216, 256, true, true},
-    {"tree_needle_fascicle.gif", Kind::Gif, 83, 216, 256, true, true},
-    {"tree_scale_leaves.gif", Kind::Gif, 120, 216, 256, true, true},
-    {"tree_single_needles.gif", Kind::Gif, 144, 216, 256, true, true},
-    {"tree_needle_tufts.gif", Kind::Gif, 144, 216, 256, true, true},
-    {"tree_flat_needles.gif", Kind::Gif, 130, 216, 256, true, true},
-    {"tree_blue_spruce_photo.jpg", Kind::Jpeg, 250, 188, 0, false, false},
-};
+// The rows of the format rules, which the Python check in assets/src reads too.
+QList<Expected> readRules()
+{
+    QFile f(QStringLiteral(ORVELA_FORMAT_RULES));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QList<Expected> rules;
+    bool header = true;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (std::exchange(header, false))
+            continue;
+        const QList<QByteArray> v = line.split(',');
+        if (v.size() != 7)
+            return {};
+        const Kind kind = v[1] == "gif" ? Kind::Gif : v[1] == "jpeg" ? Kind::Jpeg : Kind::Icon;
+        rules.append({v[0], kind, v[2].toInt(), v[3].toInt(), v[4].toInt(), v[5] == "yes",
+                      v[6] == "yes"});
+    }
+    return rules;
+}
+
+const QList<Expected> &rules()
+{
+    static const QList<Expected> table = readRules();
+    return table;
+}
 
 const Expected *expectedFor(const QString &file)
 {
-    for (const Expected &e : kAssets) {
-        if (file == QLatin1String(e.file))
+    for (const Expected &e : rules()) {
+        if (file == QLatin1StringView(e.file))
             return &e;
     }
     return nullptr;
@@ -54,7 +72,7 @@ const Expected *expectedFor(const QString &file)
 
 QByteArray readAsset(const QString &file)
 {
-    QFile f(QStringLiteral(ORVELA_ASSETS_DIR) + QLatin1Char('/') + file);
+    QFile f(QStringLiteral(ORVELA_ASSETS_DIR) + u'/' + file);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
@@ -70,7 +88,7 @@ QString problemOf(const Expected &e, const QByteArray &bytes)
     case Kind::Icon:
         return checkIcon(readIco(bytes));
     }
-    return QStringLiteral("unknown kind");
+    return u"unknown kind"_s;
 }
 
 enum class Mutation {
@@ -206,6 +224,7 @@ class TestAssetFormat : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rulesCoverThePictureTable();
     void folderHoldsExactlyTheAssets();
     void realFilePasses_data();
     void realFilePasses();
@@ -214,13 +233,27 @@ private Q_SLOTS:
     void readerFindsHeaderFields();
 };
 
+// One rule for every picture the program carries, and no other.
+void TestAssetFormat::rulesCoverThePictureTable()
+{
+    QStringList ruled;
+    for (const Expected &e : rules())
+        ruled << QString::fromLatin1(e.file);
+    QStringList pictures;
+    for (const Orvela::PictureAsset &asset : Orvela::pictureAssets())
+        pictures << asset.file.toString();
+    ruled.sort();
+    pictures.sort();
+    QCOMPARE(ruled, pictures);
+}
+
 void TestAssetFormat::folderHoldsExactlyTheAssets()
 {
     QDir dir(QStringLiteral(ORVELA_ASSETS_DIR));
     QVERIFY2(dir.exists(), qPrintable(dir.path()));
     QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
     QStringList expected;
-    for (const Expected &e : kAssets)
+    for (const Expected &e : rules())
         expected << QString::fromLatin1(e.file);
     files.sort();
     expected.sort();
@@ -230,8 +263,8 @@ void TestAssetFormat::folderHoldsExactlyTheAssets()
 void TestAssetFormat::realFilePasses_data()
 {
     QTest::addColumn<QString>("file");
-    for (const Expected &e : kAssets)
-        QTest::newRow(e.file) << QString::fromLatin1(e.file);
+    for (const Expected &e : rules())
+        QTest::newRow(e.file.constData()) << QString::fromLatin1(e.file);
 }
 
 void TestAssetFormat::realFilePasses()
@@ -242,7 +275,7 @@ void TestAssetFormat::realFilePasses()
     const QByteArray bytes = readAsset(file);
     QVERIFY2(!bytes.isEmpty(), qPrintable(file));
     const QString problem = problemOf(*e, bytes);
-    QVERIFY2(problem.isEmpty(), qPrintable(file + QStringLiteral(": ") + problem));
+    QVERIFY2(problem.isEmpty(), qPrintable(file + u": "_s + problem));
 }
 
 void TestAssetFormat::mutatedCopyFails_data()
@@ -255,48 +288,48 @@ void TestAssetFormat::mutatedCopyFails_data()
                           "tree_broad_leaf.gif"};
     for (const char *f : gifs)
         QTest::addRow("GIF87a %s", f) << QString::fromLatin1(f) << Mutation::Gif87a
-                                      << QStringLiteral("GIF87a");
-    for (const Expected &e : kAssets) {
+                                      << u"GIF87a"_s;
+    for (const Expected &e : rules()) {
         if (e.kind == Kind::Gif && e.interlaced) {
-            QTest::addRow("not interlaced %s", e.file)
+            QTest::addRow("not interlaced %s", e.file.constData())
                     << QString::fromLatin1(e.file) << Mutation::InterlaceCleared
-                    << QStringLiteral("not interlaced");
-            QTest::addRow("transparency flag cleared %s", e.file)
+                    << u"not interlaced"_s;
+            QTest::addRow("transparency flag cleared %s", e.file.constData())
                     << QString::fromLatin1(e.file) << Mutation::TransparencyFlagCleared
-                    << QStringLiteral("no transparent entry");
+                    << u"no transparent entry"_s;
         }
     }
-    QTest::newRow("control extension removed") << QStringLiteral("tree_needle_tufts.gif")
+    QTest::newRow("control extension removed") << u"tree_needle_tufts.gif"_s
                                                << Mutation::ControlExtensionRemoved
-                                               << QStringLiteral("no transparent entry");
-    QTest::newRow("transparency added to the logo") << QStringLiteral("logo_picture.gif")
+                                               << u"no transparent entry"_s;
+    QTest::newRow("transparency added to the logo") << u"logo_picture.gif"_s
                                                     << Mutation::TransparencyAdded
-                                                    << QStringLiteral("has a transparent entry");
-    QTest::newRow("tree palette of 128") << QStringLiteral("tree_scale_leaves.gif")
-                                         << Mutation::PaletteHalved << QStringLiteral("128 entries");
-    QTest::newRow("banner palette of 64") << QStringLiteral("offline_banner.gif")
-                                          << Mutation::PaletteHalved << QStringLiteral("64 entries");
-    QTest::newRow("logo palette of 256") << QStringLiteral("logo_picture.gif")
-                                         << Mutation::PaletteDoubled << QStringLiteral("256 entries");
-    QTest::newRow("button palette of 2") << QStringLiteral("button_kapat.gif")
-                                         << Mutation::PaletteHalved << QStringLiteral("2 entries");
-    QTest::newRow("button palette of 8") << QStringLiteral("button_geri.gif")
-                                         << Mutation::PaletteDoubled << QStringLiteral("8 entries");
+                                                    << u"has a transparent entry"_s;
+    QTest::newRow("tree palette of 128") << u"tree_scale_leaves.gif"_s
+                                         << Mutation::PaletteHalved << u"128 entries"_s;
+    QTest::newRow("banner palette of 64") << u"offline_banner.gif"_s
+                                          << Mutation::PaletteHalved << u"64 entries"_s;
+    QTest::newRow("logo palette of 256") << u"logo_picture.gif"_s
+                                         << Mutation::PaletteDoubled << u"256 entries"_s;
+    QTest::newRow("button palette of 2") << u"button_kapat.gif"_s
+                                         << Mutation::PaletteHalved << u"2 entries"_s;
+    QTest::newRow("button palette of 8") << u"button_geri.gif"_s
+                                         << Mutation::PaletteDoubled << u"8 entries"_s;
 
-    const QString photo = QStringLiteral("tree_blue_spruce_photo.jpg");
-    QTest::newRow("progressive JPEG") << photo << Mutation::Progressive << QStringLiteral("progressive");
-    QTest::newRow("JPEG without JFIF") << photo << Mutation::NoJfif << QStringLiteral("JFIF");
-    QTest::newRow("greyscale JPEG") << photo << Mutation::Greyscale << QStringLiteral("24-bit");
-    QTest::newRow("JPEG of another width") << photo << Mutation::JpegWidth << QStringLiteral("not 250 x 188");
+    const QString photo = u"tree_blue_spruce_photo.jpg"_s;
+    QTest::newRow("progressive JPEG") << photo << Mutation::Progressive << u"progressive"_s;
+    QTest::newRow("JPEG without JFIF") << photo << Mutation::NoJfif << u"JFIF"_s;
+    QTest::newRow("greyscale JPEG") << photo << Mutation::Greyscale << u"24-bit"_s;
+    QTest::newRow("JPEG of another width") << photo << Mutation::JpegWidth << u"not 250 x 188"_s;
 
-    const QString icon = QStringLiteral("window_icon.ico");
-    QTest::newRow("8-bit icon") << icon << Mutation::Icon8Bit << QStringLiteral("not 4");
+    const QString icon = u"window_icon.ico"_s;
+    QTest::newRow("8-bit icon") << icon << Mutation::Icon8Bit << u"not 4"_s;
     QTest::newRow("icon palette changed") << icon << Mutation::IconPaletteChanged
-                                          << QStringLiteral("standard 16-colour palette");
+                                          << u"standard 16-colour palette"_s;
     QTest::newRow("icon without mask") << icon << Mutation::IconMaskMissing
-                                       << QStringLiteral("no transparency mask");
+                                       << u"no transparency mask"_s;
     QTest::newRow("icon with one image") << icon << Mutation::IconSingleImage
-                                         << QStringLiteral("1 images");
+                                         << u"1 images"_s;
 }
 
 void TestAssetFormat::mutatedCopyFails()
@@ -315,13 +348,13 @@ void TestAssetFormat::mutatedCopyFails()
     QVERIFY(changed != original);
     const QString problem = problemOf(*e, changed);
     QVERIFY2(!problem.isEmpty(), "the mutated copy was accepted");
-    QVERIFY2(problem.contains(reason), qPrintable(QStringLiteral("rejected for: ") + problem));
+    QVERIFY2(problem.contains(reason), qPrintable(u"rejected for: "_s + problem));
 }
 
 // The reader's fields, cross-checked against values computed here from the raw bytes.
 void TestAssetFormat::readerFindsHeaderFields()
 {
-    const QByteArray tree = readAsset(QStringLiteral("tree_needle_fascicle.gif"));
+    const QByteArray tree = readAsset(u"tree_needle_fascicle.gif"_s);
     QVERIFY(tree.size() > 13);
     const GifInfo g = readGif(tree);
     QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
@@ -331,13 +364,13 @@ void TestAssetFormat::readerFindsHeaderFields()
     QCOMPARE(static_cast<unsigned char>(tree[g.descriptorOffset]), 0x2C);
     QCOMPARE(g.transparentIndex, int(static_cast<unsigned char>(tree[g.controlOffset + 6])));
 
-    const QByteArray jpg = readAsset(QStringLiteral("tree_blue_spruce_photo.jpg"));
+    const QByteArray jpg = readAsset(u"tree_blue_spruce_photo.jpg"_s);
     const JpegInfo j = readJpeg(jpg);
     QVERIFY2(j.error.isEmpty(), qPrintable(j.error));
     QCOMPARE(static_cast<unsigned char>(jpg[j.frameOffset]), 0xFF);
     QCOMPARE(static_cast<unsigned char>(jpg[j.frameOffset + 1]), 0xC0);
 
-    const QByteArray ico = readAsset(QStringLiteral("window_icon.ico"));
+    const QByteArray ico = readAsset(u"window_icon.ico"_s);
     const IcoInfo i = readIco(ico);
     QVERIFY2(i.error.isEmpty(), qPrintable(i.error));
     QCOMPARE(i.images.size(), 2);

@@ -164,6 +164,21 @@ void OpenerStandIn::clear()
     QFile::remove(m_log);
 }
 
+RunningKey::RunningKey(const WindowContext &context)
+    : navigator(context)
+    , finished(&navigator, &KeyNavigator::finished)
+{
+    navigator.start();
+}
+
+bool RunningKey::waitForRoot()
+{
+    return QTest::qWaitFor([] {
+        StepWindow *window = onlyWindow();
+        return window && window->isVisible() && window->stepId() == rootStepId;
+    });
+}
+
 MessageCatcher::MessageCatcher(std::function<void()> whileUp)
     : m_whileUp(std::move(whileUp))
 {
@@ -177,6 +192,8 @@ MessageCatcher::MessageCatcher(std::function<void()> whileUp)
         m.title = box->windowTitle();
         m.icon = box->icon();
         m.buttonCount = int(box->buttons().size());
+        for (QAbstractButton *b : box->buttons())
+            m.buttons.append(b->text().remove(u'&'));
         m.modal = box->isModal();
         auto *parentStep = qobject_cast<StepWindow *>(box->parentWidget());
         m.parentIsStepWindow = parentStep != nullptr;

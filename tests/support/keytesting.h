@@ -1,8 +1,10 @@
 #pragma once
 
+#include "navigation/keynavigator.h"
 #include "window/stepwindow.h"
 
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -76,9 +78,23 @@ struct CaughtMessage {
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
+    QStringList buttons; // their texts, without mnemonics
     bool modal = false;
     bool parentIsStepWindow = false;
     QString parentStep;
+};
+
+// The program's navigation, started as the program starts it. Wait for
+// the root step with QVERIFY(key.waitForRoot()).
+class RunningKey
+{
+public:
+    explicit RunningKey(const Orvela::WindowContext &context);
+    // True once f1 is the one step window and on screen.
+    bool waitForRoot();
+
+    Orvela::KeyNavigator navigator;
+    QSignalSpy finished;
 };
 
 // Watches for the next modal message box, records it while it is up and
