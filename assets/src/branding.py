@@ -287,7 +287,7 @@ def _finish128(rgb, path, exact=None):
 def _with_exact_colour(idx, pal, colour, where):
     """Give the pixels where `where` is true one palette entry of exactly `colour`.
 
-    The reduction to 128 colours has no entry of that colour. It takes the
+    The reduction to a palette need not keep that colour. This takes the
     entry nearest to it that no other pixel uses, so every other pixel keeps
     its index and its colour.
     """
