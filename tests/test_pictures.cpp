@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -116,6 +117,44 @@ private Q_SLOTS:
                 covered += screen.pixelColor(shown.width() - 1, y) != background;
             QVERIFY(covered > 0);
         }
+    }
+
+    // "Velmaris" on the offline banner is the orange (246, 181, 55) itself:
+    // the palette holds it and the word's fully covered pixels use it;
+    // nothing else in the picture is orange.
+    void bannerWordInExactOrange()
+    {
+        const QColor orange(246, 181, 55);
+        const QRect word(264, 40, 60, 12); // the ink of "Velmaris" on the second line
+
+        QFile gif(QStringLiteral(ORVELA_ASSETS_DIR "/offline_banner.gif"));
+        QVERIFY(gif.open(QIODevice::ReadOnly));
+        const QByteArray bytes = gif.readAll();
+        QVERIFY(bytes.startsWith("GIF89a"));
+        const auto at = [&bytes](qsizetype i) { return int(uchar(bytes.at(i))); };
+        // The global colour table follows the 13-byte header.
+        QVERIFY(at(10) & 0x80);
+        const int entries = 2 << (at(10) & 7);
+        QCOMPARE(entries, 128);
+        QVERIFY(bytes.size() > 13 + 3 * entries);
+        int inPalette = 0;
+        for (int i = 0; i < entries; ++i)
+            inPalette += QColor(at(13 + 3 * i), at(14 + 3 * i), at(15 + 3 * i)) == orange;
+        QCOMPARE(inPalette, 1);
+
+        const QImage banner = file(u"offline_banner.gif"_s).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(banner.size(), QSize(472, 64));
+        int exact = 0;
+        for (int y = 0; y < banner.height(); ++y) {
+            for (int x = 0; x < banner.width(); ++x) {
+                const QColor c = banner.pixelColor(x, y);
+                const bool orangeHue = c.red() > 150 && c.red() - c.green() > 45 && c.blue() < 100;
+                QVERIFY2(!orangeHue || word.contains(x, y), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+                exact += c == orange;
+            }
+        }
+        // The upright of the "l" alone covers eleven pixels.
+        QVERIFY2(exact >= 15, qPrintable(QString::number(exact)));
     }
 
     void pictureButtonsSizeThemselves()

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Orvela;
@@ -408,6 +409,97 @@ private Q_SLOTS:
         QVERIFY(empty && empty->isVisible());
         QVERIFY(empty->text().isEmpty());
         QCOMPARE(control<QLabel>(w.get(), "link1")->text(), u"Picea orientalis (L.) Link."_s);
+    }
+
+    // Each card's species link names the plant of that card's common name,
+    // in the table and in the window, and fits its label on screen: at most
+    // two lines, each whole and underlined.
+    void speciesLinkOfEachCard_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("nameLabel");
+        QTest::addColumn<QString>("commonName");
+        QTest::addColumn<QString>("scientificName");
+        auto row = [](const char *step, const char *link, const char *nameLabel,
+                      const QString &common, const QString &scientific) {
+            QTest::addRow("%s %s", step, link) << QString::fromLatin1(step) << QString::fromLatin1(link)
+                                               << QString::fromLatin1(nameLabel) << common << scientific;
+        };
+        row("f1a11", "link1", "Label10", u"Uludağ Göknarı"_s, u"Abies nordmanniana ssp.bornmülleriana"_s);
+        row("f1a11", "link2", "Label11", u"Doğu karadeniz Göknarı"_s, u"Abies nordmanniana ssp.nordmanniana"_s);
+        row("f1a11", "link3", "Label12", u"Kazdağı Göknarı"_s, u"Abies nordmanniana ssp.equi-trojani"_s);
+        row("f1a121", "link1", "Label10", u"Doğu Ladini"_s, u"Picea orientalis (L.) Link."_s);
+        row("f1a121", "link2", "Label11", u"Ak Ladin"_s, u"Picea glauca"_s);
+        row("f1a121", "link3", "Label12", u"Mavi Ladin"_s, u"Picea pungens"_s);
+        row("f1a122", "link2", "Label11", u"Avrupa Ladini"_s, u"Picea abies"_s);
+    }
+
+    void speciesLinkOfEachCard()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, link);
+        QFETCH(QString, nameLabel);
+        QFETCH(QString, commonName);
+        QFETCH(QString, scientificName);
+
+        // The table: the card that holds the link holds the common name.
+        const Step *content = findStep(step);
+        QVERIFY(content);
+        const auto card = std::find_if(content->cards.begin(), content->cards.end(),
+                                       [&](const Card &c) { return c.scientificName.control == link; });
+        QVERIFY(card != content->cards.end());
+        QCOMPARE(card->scientificName.text.toString(), scientificName);
+        QCOMPARE(card->commonName.control.toString(), nameLabel);
+        QCOMPARE(card->commonName.text.toString(), commonName);
+
+        // The window: the link stands under the name, in the same column.
+        auto w = open(step);
+        QVERIFY(w);
+        auto *label = qobject_cast<QLabel *>(w->control(link));
+        auto *name = qobject_cast<QLabel *>(w->control(nameLabel));
+        QVERIFY(label && name);
+        QCOMPARE(label->text(), scientificName);
+        QCOMPARE(name->text(), commonName);
+        QCOMPARE(label->x(), name->x());
+        QCOMPARE(label->width(), name->width());
+        QVERIFY(label->y() >= name->geometry().bottom());
+
+        // What the label draws: wrapped at blanks and hyphens, never
+        // wider than the label, no more lines than the height holds.
+        const QRect area = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        const QRect drawn = metrics.boundingRect(area, int(Qt::TextWordWrap) | label->alignment().toInt(),
+                                                 scientificName);
+        const int lines = qRound(double(drawn.height()) / metrics.lineSpacing());
+        QVERIFY2(lines >= 1 && lines <= 2, qPrintable(QString::number(lines)));
+        QVERIFY2(area.contains(drawn), qPrintable(u"%1 x %2 in %3 x %4"_s.arg(drawn.width())
+                                                      .arg(drawn.height()).arg(area.width())
+                                                      .arg(area.height())));
+
+        // On screen: one underline for each of those lines, all inside the
+        // label, so no line is cut off at its foot.
+        const QImage shot = screenshot(w.get()).copy(label->geometry());
+        const int underlineLength = 20;
+        QList<int> underlines;
+        for (int y = 0; y < shot.height(); ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                run = shot.pixelColor(x, y) == QColor(0, 0, 255) ? run + 1 : 0;
+                longest = qMax(longest, run);
+            }
+            if (longest >= underlineLength && (underlines.isEmpty() || underlines.last() < y - 1))
+                underlines << y;
+        }
+        QCOMPARE(underlines.size(), lines);
+        // Ink reaches no edge of the label: the text is not clipped.
+        const QColor face = w->palette().color(QPalette::Window);
+        for (int x = 0; x < shot.width(); ++x)
+            QVERIFY2(shot.pixelColor(x, shot.height() - 1) == face, qPrintable(QString::number(x)));
+        for (int y = 0; y < shot.height(); ++y) {
+            QCOMPARE(shot.pixelColor(0, y), face);
+            QCOMPARE(shot.pixelColor(shot.width() - 1, y), face);
+        }
     }
 
     // Every label's text fits: nothing is cut at the label's height.

@@ -231,24 +231,34 @@ def _tree_silhouette(cv, x0, y0, w, h):
         cv.poly(limb, white)
 
 
-def _text_layer(segments, font_path, box_w, box_h, spacing=0.0, big=8):
+def _text_layer(segments, font_path, box_w, box_h, spacing=0.0, big=8, cover=None):
     """Render coloured text segments, crop to the ink and fit exactly into the box.
 
-    Returns an RGBA image of box_w x box_h.
+    Returns an RGBA image of box_w x box_h. With cover, the index of a
+    segment, also returns that segment's ink coverage in the box as a
+    (box_h, box_w) array of 0..1, averaged over each pixel's area.
     """
     size = box_h * big
     font = ImageFont.truetype(font_path, size)
     text = "".join(t for t, _ in segments)
     width = int(font.getlength(text) + spacing * big * len(text)) + size
     img = Image.new("RGBA", (width, size * 2), (0, 0, 0, 0))
+    ink = Image.new("L", img.size, 0)
     d = ImageDraw.Draw(img)
+    d_ink = ImageDraw.Draw(ink)
     x = size // 4
-    for part, colour in segments:
+    for k, (part, colour) in enumerate(segments):
         for ch in part:
             d.text((x, size // 2), ch, font=font, fill=colour + (255,))
+            if k == cover:
+                d_ink.text((x, size // 2), ch, font=font, fill=255)
             x += font.getlength(ch) + spacing * big
-    img = img.crop(img.getbbox())
-    return img.resize((box_w, box_h), Image.LANCZOS)
+    bbox = img.getbbox()
+    layer = img.crop(bbox).resize((box_w, box_h), Image.LANCZOS)
+    if cover is None:
+        return layer
+    area = ink.crop(bbox).convert("F").resize((box_w, box_h), Image.BOX)
+    return layer, np.asarray(area) / 255.0
 
 
 def _paste(base, layer, x, y):
@@ -267,9 +277,31 @@ def _site_name(base, x0, y0, w, h):
     _paste(base, dot.resize((dot_w, dot_w), Image.LANCZOS), x0 + w - dot_w, y0 + h - dot_w)
 
 
-def _finish128(rgb, path):
+def _finish128(rgb, path, exact=None):
     idx, pal = quantize(rgb, 128, dither=False)
+    if exact is not None:
+        idx, pal = _with_exact_colour(idx, pal, *exact)
     write_gif(path, idx, pal, 128)
+
+
+def _with_exact_colour(idx, pal, colour, where):
+    """Give the pixels where `where` is true one palette entry of exactly `colour`.
+
+    The reduction to a palette need not keep that colour. This takes the
+    entry nearest to it that no other pixel uses, so every other pixel keeps
+    its index and its colour.
+    """
+    a = np.array(idx, dtype=np.uint8)
+    assert where.any()
+    used = np.zeros(len(pal), bool)
+    used[np.unique(a[~where])] = True
+    free = [i for i in range(len(pal)) if not used[i]]
+    assert free, "no palette entry to spare"
+    k = min(free, key=lambda i: (sum((p - c) ** 2 for p, c in zip(pal[i], colour)), i))
+    pal = list(pal)
+    pal[k] = colour
+    a[where] = k
+    return Image.fromarray(a, "L"), pal
 
 
 def draw_logo(out):
@@ -331,9 +363,14 @@ def draw_banner(out):
     # the sentence, broken after "katılın,"; the line ends run over the camera
     _paste(img, _text_layer([("Fotoğraf yarışmalarına katılın,", WHITE)], SANS_CONDENSED,
                             167, 14, spacing=0.2), 252, 16)
-    _paste(img, _text_layer([("hem ödül kazanın, hem ", WHITE), ("Velmaris", ORANGE),
-                             (" zenginleşsin.", WHITE)], SANS, 322, 14, spacing=0.9), 97, 40)
-    _finish128(img.convert("RGB"), out / "offline_banner.gif")
+    line, cover = _text_layer([("hem ödül kazanın, hem ", WHITE), ("Velmaris", ORANGE),
+                               (" zenginleşsin.", WHITE)], SANS, 322, 14, spacing=0.9, cover=1)
+    _paste(img, line, 97, 40)
+    # the fully covered pixels of "Velmaris" take the orange itself, which
+    # the reduction to 128 colours would otherwise round away
+    velmaris = np.zeros((h, w), bool)
+    velmaris[40:40 + 14, 97:97 + 322] = cover >= 1.0 - 1e-6
+    _finish128(img.convert("RGB"), out / "offline_banner.gif", exact=(ORANGE, velmaris))
 
 
 def draw_all(out):

@@ -32,8 +32,6 @@ constexpr std::array f1a12Choices{
     Choice{u"Option2", u"Yaprakların ucu sivri", u"2", u"Picture2", Asset::None},
 };
 
-constexpr QStringView abiesName = u"Abies nordmanniana ssp.bornmülleriana";
-
 constexpr std::array f1a11Lines1{
     CardText{u"Label1", u"Tomurcuklar reçineli,"},
     CardText{u"Label3", u"Genç sürgünler çıplak"},
@@ -48,11 +46,14 @@ constexpr std::array f1a11Lines3{
 };
 constexpr std::array f1a11Cards{
     Card{u"Picture1", Asset::None, f1a11Lines1,
-         {u"Label10", u"Uludağ Göknarı"}, {u"link1", abiesName}},
+         {u"Label10", u"Uludağ Göknarı"},
+         {u"link1", u"Abies nordmanniana ssp.bornmülleriana"}},
     Card{u"Picture2", Asset::None, f1a11Lines2,
-         {u"Label11", u"Doğu karadeniz Göknarı"}, {u"link2", abiesName}},
+         {u"Label11", u"Doğu karadeniz Göknarı"},
+         {u"link2", u"Abies nordmanniana ssp.nordmanniana"}},
     Card{u"Picture3", Asset::None, f1a11Lines3,
-         {u"Label12", u"Kazdağı Göknarı"}, {u"link3", abiesName}},
+         {u"Label12", u"Kazdağı Göknarı"},
+         {u"link3", u"Abies nordmanniana ssp.equi-trojani"}},
 };
 
 constexpr std::array f1a121Lines1{
@@ -74,7 +75,7 @@ constexpr std::array f1a121Cards{
     Card{u"Picture1", Asset::None, f1a121Lines1,
          {u"Label10", u"Doğu Ladini"}, {u"link1", u"Picea orientalis (L.) Link."}},
     Card{u"Picture2", Asset::None, f1a121Lines2,
-         {u"Label11", u"Ak Ladin"}, {u"link2", u"Picea qlauca"}},
+         {u"Label11", u"Ak Ladin"}, {u"link2", u"Picea glauca"}},
     Card{u"Picture3", Asset::TreeBlueSprucePhoto, f1a121Lines3,
          {u"Label12", u"Mavi Ladin"}, {u"link3", u"Picea pungens"}},
 };
