@@ -23,6 +23,60 @@ install(FILES ${ORVELA_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metai
 # Drawn by assets/src/draw_icons.py from the window icon's fir.
 install(DIRECTORY ${orvela_packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# Debian's documents: the copyright in the machine-readable format, the
+# changelog of this native package and the manual page in English and
+# Turkish, compressed as Debian compresses them (gzip -9n: no name, no time).
+set(ORVELA_RELEASE_DATE "2026-12-18")
+set(ORVELA_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 12:00:00 +0000")
+string(SUBSTRING "${ORVELA_RELEASE_DATE}" 0 4 ORVELA_RELEASE_YEAR)
+set(orvela_debian ${orvela_packaging}/debian)
+set(orvela_docs ${PROJECT_BINARY_DIR}/packaging/doc)
+configure_file(${orvela_debian}/copyright.in ${orvela_docs}/copyright @ONLY)
+install(FILES ${orvela_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(NOT WIN32)
+    find_program(ORVELA_GZIP gzip REQUIRED)
+    set(orvela_compressed "")
+    # source template, name inside the build tree, install folder
+    foreach(doc "changelog.in;changelog;${CMAKE_INSTALL_DOCDIR}"
+                "orvela.1.in;man/orvela.1;${CMAKE_INSTALL_MANDIR}/man1"
+                "orvela.tr.1.in;man/tr/orvela.1;${CMAKE_INSTALL_MANDIR}/tr/man1")
+        list(GET doc 0 template)
+        list(GET doc 1 name)
+        list(GET doc 2 destination)
+        configure_file(${orvela_debian}/${template} ${orvela_docs}/plain/${name} @ONLY)
+        get_filename_component(folder ${orvela_docs}/${name} DIRECTORY)
+        add_custom_command(OUTPUT ${orvela_docs}/${name}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+            COMMAND ${CMAKE_COMMAND} -E copy ${orvela_docs}/plain/${name} ${orvela_docs}/${name}
+            COMMAND ${ORVELA_GZIP} -9nf ${orvela_docs}/${name}
+            DEPENDS ${orvela_docs}/plain/${name}
+            VERBATIM)
+        list(APPEND orvela_compressed ${orvela_docs}/${name}.gz)
+        install(FILES ${orvela_docs}/${name}.gz DESTINATION ${destination})
+    endforeach()
+    add_custom_target(orvela_docs ALL DEPENDS ${orvela_compressed})
+endif()
+
+# As dh_strip does: a stripped program or module keeps no .comment or .note
+# section (the compiler's and the C library's version strings).
+if(NOT WIN32)
+    set(orvela_shipped "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:orvela>")
+    if(ORVELA_WITH_WEB_ENGINE)
+        list(APPEND orvela_shipped "${CMAKE_INSTALL_LIBDIR}/orvela/$<TARGET_FILE_NAME:orvela_webbanner>")
+    endif()
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(file IN ITEMS ${orvela_shipped})
+                execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                        --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\"
+                    RESULT_VARIABLE rc)
+                if(NOT rc EQUAL 0)
+                    message(FATAL_ERROR \"cannot strip \${file}\")
+                endif()
+            endforeach()
+        endif()")
+endif()
+
 # cpack -G DEB in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvela)
@@ -46,8 +100,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELA_HOMEPAGE})
 # and ico readers come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# Opens the home page and the mail address.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# xdg-utils opens the home page and the mail address; the Wayland platform
+# plugin runs the program where no X server is.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
@@ -62,4 +117,9 @@ if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
             -DVERSION=${PROJECT_VERSION}
             -P ${PROJECT_SOURCE_DIR}/tests/check_debian_package.cmake)
     set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
+    # Debian's own checker on the package: no error, no warning.
+    add_test(NAME debian_package_lintian
+        COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -P ${PROJECT_SOURCE_DIR}/tests/check_lintian.cmake)
+    set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 600)
 endif()

@@ -8,7 +8,10 @@
 int main(int argc, char *argv[])
 {
     Orvela::WebBannerEngine::prepareProcess();
-    QApplication app(argc, argv);
+    // The command line is not read: Qt gets the program's name and the platform.
+    Orvela::ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr,
+                                           Orvela::choosePlatform(Orvela::PlatformEnvironment::current()));
+    QApplication app(arguments.argc(), arguments.argv());
     Orvela::setUpProgram(app);
 
     const Orvela::PictureLibrary pictures;

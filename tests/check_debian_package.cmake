@@ -1,6 +1,7 @@
 # Builds the .deb from the build folder with CPack and checks what is in it:
-# the program, the desktop entry, the metainfo, the icons, and Depends from
-# dpkg-shlibdeps with the Qt libraries.
+# the program, the desktop entry, the metainfo, the icons, Debian's
+# documents, Depends from dpkg-shlibdeps with the Qt libraries, and no
+# maintainer script (nothing to run, nothing left behind on removal).
 #   cmake -DBUILD_DIR=<build> -DAPP_ID=<id> -DVERSION=<x.y.z.w> -P check_debian_package.cmake
 
 set(out ${BUILD_DIR}/tests/deb)
@@ -29,7 +30,11 @@ message(STATUS "contents:\n${contents}")
 set(expected
     ./usr/bin/orvela
     ./usr/share/applications/${APP_ID}.desktop
-    ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+    ./usr/share/metainfo/${APP_ID}.metainfo.xml
+    ./usr/share/doc/orvela/copyright
+    ./usr/share/doc/orvela/changelog.gz
+    ./usr/share/man/man1/orvela.1.gz
+    ./usr/share/man/tr/man1/orvela.1.gz)
 foreach(size 16 32 48 64 128 256)
     list(APPEND expected ./usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -68,4 +73,19 @@ if(NOT control_Recommends MATCHES "xdg-utils")
 endif()
 if(NOT control_Homepage MATCHES "^http://[^/]+/$")
     message(FATAL_ERROR "Homepage is not the makers' home page: ${control_Homepage}")
+endif()
+
+# The banner module in a private folder, off the linker path.
+if(NOT contents MATCHES " \\./usr/lib/[a-z0-9_]+-linux-[a-z0-9_]+/orvela/orvela_webbanner\\.so\n")
+    message(FATAL_ERROR "the banner module is not in usr/lib/<multiarch>/orvela/")
+endif()
+
+execute_process(COMMAND dpkg-deb -e ${debs} ${out}/control RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -e failed")
+endif()
+file(GLOB control_files RELATIVE ${out}/control ${out}/control/*)
+list(SORT control_files)
+if(NOT control_files STREQUAL "control;md5sums")
+    message(FATAL_ERROR "the control archive holds more than control and md5sums: ${control_files}")
 endif()

@@ -1,15 +1,39 @@
 // The real program, started as a user starts it.
 #include "support/keytesting.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
+// Environment variables set for the program, or removed when empty.
+using Environment = QList<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(Environment)
+
 class ProgramTest : public QObject
 {
     Q_OBJECT
+
+    // A window's place and size on the display, as X reports them.
+    static QRect windowGeometry(WId window)
+    {
+        QProcess geometry;
+        geometry.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, QString::number(window)});
+        geometry.waitForFinished(5000);
+        QHash<QString, int> values;
+        for (const QByteArray &line : geometry.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> pair = line.trimmed().split('=');
+            if (pair.size() == 2)
+                values.insert(QString::fromLatin1(pair.at(0)), pair.at(1).toInt());
+        }
+        return {values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+                values.value(u"HEIGHT"_s)};
+    }
 
     // The program's visible step window on the display, 0 while none.
     static WId findWindow(const QString &step)
@@ -19,17 +43,21 @@ class ProgramTest : public QObject
                                     u"^ORVELA - .* - "_s + step + u'$'});
         search.waitForFinished(5000);
         const QList<QByteArray> ids = search.readAllStandardOutput().split('\n');
+        // Qt also names a small helper window after the title; take the
+        // largest window, the step window.
+        WId found = 0;
+        qint64 largest = 0;
         for (const QByteArray &id : ids) {
             if (id.trimmed().isEmpty())
                 continue;
-            // Qt also names a small helper window after the title; take the step window.
-            QProcess geometry;
-            geometry.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s, QString::fromLatin1(id.trimmed())});
-            geometry.waitForFinished(5000);
-            if (geometry.readAllStandardOutput().contains("WIDTH=592"))
-                return WId(id.trimmed().toULongLong());
+            const WId window = WId(id.trimmed().toULongLong());
+            const QRect r = windowGeometry(window);
+            if (qint64(r.width()) * r.height() > largest) {
+                largest = qint64(r.width()) * r.height();
+                found = window;
+            }
         }
-        return 0;
+        return largest > 100 * 100 ? found : 0;
     }
 
     static void clickAt(WId window, int x, int y)
@@ -43,12 +71,40 @@ class ProgramTest : public QObject
         WId window = 0;
     };
 
-    static Run start(const QString &program, const QStringList &args = {})
+    static Run start(const QString &program, const QStringList &args = {},
+                     const Environment &changes = {})
     {
         Run run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The banner's requests go to a closed port on this machine.
+        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--proxy-server=http://127.0.0.1:9"_s);
+        for (const auto &[name, value] : changes) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        run.process->setProcessEnvironment(env);
         run.process->start(program, args);
         return run;
     }
+
+    // What the screen shows of the window, below the banner strip.
+    static QImage belowBanner(WId window)
+    {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        return shot.copy(0, 80, shot.width(), shot.height() - 80).convertToFormat(QImage::Format_RGB32);
+    }
+
+    static void endByWindowSystem(Run &run)
+    {
+        KeyTesting::sendWindowSystemClose(run.window);
+        QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
+        QCOMPARE(run.process->exitCode(), 0);
+    }
+
+    // The first window of a run without options or session announcements.
+    QImage m_plain;
 
 private Q_SLOTS:
     void initTestCase()
@@ -90,6 +146,65 @@ private Q_SLOTS:
         QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
         QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process->exitCode(), 0);
+    }
+
+    // Qt's own options and a Wayland session change nothing: f1 opens on the
+    // X display, centred on the screen's available area, at its size, left
+    // to right and in its own style, as without them.
+    void commandLineIsNotRead_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Environment>("changes");
+        const QStringList qtOptions = {
+            u"-reverse"_s, u"-qwindowgeometry"_s, u"300x200+0+0"_s, u"-geometry"_s,
+            u"300x200+0+0"_s, u"-style"_s, u"windows"_s, u"-platform"_s, u"offscreen"_s,
+            u"-display"_s, u":99"_s, u"-qwindowtitle"_s, u"başka"_s, u"-stylesheet"_s,
+            u"/nonexistent.qss"_s};
+        // XWayland beside a Wayland compositor (none listens on the socket).
+        const Environment waylandSession = {{u"QT_QPA_PLATFORM"_s, QString()},
+                                            {u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s},
+                                            {u"XDG_SESSION_TYPE"_s, u"wayland"_s}};
+        QTest::newRow("-reverse") << QStringList{u"-reverse"_s} << Environment{};
+        QTest::newRow("-qwindowgeometry") << QStringList{u"-qwindowgeometry"_s, u"300x200+0+0"_s}
+                                          << Environment{};
+        QTest::newRow("-geometry") << QStringList{u"-geometry"_s, u"300x200+0+0"_s} << Environment{};
+        QTest::newRow("-style") << QStringList{u"-style"_s, u"windows"_s} << Environment{};
+        QTest::newRow("-platform") << QStringList{u"-platform"_s, u"offscreen"_s} << Environment{};
+        QTest::newRow("-display") << QStringList{u"-display"_s, u":99"_s} << Environment{};
+        QTest::newRow("-qwindowtitle") << QStringList{u"-qwindowtitle"_s, u"başka"_s} << Environment{};
+        QTest::newRow("all of Qt's options") << qtOptions << Environment{};
+        QTest::newRow("Wayland session") << QStringList{} << waylandSession;
+        QTest::newRow("Qt's options in a Wayland session") << qtOptions << waylandSession;
+    }
+
+    void commandLineIsNotRead()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(Environment, changes);
+        // The pointer away from every control, so nothing is drawn hovered.
+        QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"0"_s, u"0"_s});
+        if (m_plain.isNull()) {
+            Run plain = start(QStringLiteral(ORVELA_PROGRAM));
+            QTRY_VERIFY_WITH_TIMEOUT((plain.window = findWindow(u"f1"_s)) != 0, 15000);
+            QTest::qWait(500);
+            m_plain = belowBanner(plain.window);
+            endByWindowSystem(plain);
+            QVERIFY(!m_plain.isNull());
+        }
+
+        Run run = start(QStringLiteral(ORVELA_PROGRAM), args, changes);
+        QVERIFY(run.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT((run.window = findWindow(u"f1"_s)) != 0,
+                                  run.process->readAllStandardError().constData(), 15000);
+        const QRect placed = windowGeometry(run.window);
+        QCOMPARE(placed.size(), QSize(592, 400));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(qAbs(placed.center().x() - available.center().x()) <= 1
+                     && qAbs(placed.center().y() - available.center().y()) <= 1,
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+        // Mirrored option buttons or another style would show here.
+        QTRY_COMPARE_WITH_TIMEOUT(belowBanner(run.window), m_plain, 5000);
+        endByWindowSystem(run);
     }
 
     // A window that cannot be built is reported and ends the program.

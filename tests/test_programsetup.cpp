@@ -21,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <optional>
 
 using namespace Orvela;
 using namespace KeyTesting;
@@ -143,6 +144,89 @@ private Q_SLOTS:
         QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
     }
 
+    // The platform asked of Qt for each way a session announces its window
+    // systems; an empty expectation means none is asked for.
+    void platformChoice_data()
+    {
+        QTest::addColumn<QByteArray>("qtPlatform");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("X only") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray("x11")
+                                << QByteArray();
+        QTest::newRow("X only, no session type") << QByteArray() << QByteArray(":1") << QByteArray()
+                                                 << QByteArray() << QByteArray();
+        QTest::newRow("X and Wayland both announced")
+            << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("wayland")
+            << QByteArray("xcb;wayland");
+        QTest::newRow("XWayland, Wayland socket only")
+            << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("tty")
+            << QByteArray("xcb;wayland");
+        QTest::newRow("XWayland, session type only")
+            << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray("wayland")
+            << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland only") << QByteArray() << QByteArray() << QByteArray("wayland-0")
+                                      << QByteArray("wayland") << QByteArray("wayland");
+        QTest::newRow("Wayland only, socket only") << QByteArray() << QByteArray()
+                                                   << QByteArray("wayland-1") << QByteArray()
+                                                   << QByteArray("wayland");
+        QTest::newRow("explicit xcb in a Wayland session")
+            << QByteArray("xcb") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
+            << QByteArray();
+        QTest::newRow("explicit wayland beside X")
+            << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0")
+            << QByteArray("wayland") << QByteArray();
+        QTest::newRow("explicit offscreen") << QByteArray("offscreen") << QByteArray(":0")
+                                            << QByteArray() << QByteArray("x11") << QByteArray();
+        QTest::newRow("empty explicit choice is none")
+            << QByteArray("") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("wayland")
+            << QByteArray("xcb;wayland");
+        QTest::newRow("nothing announced") << QByteArray() << QByteArray() << QByteArray()
+                                           << QByteArray() << QByteArray();
+    }
+
+    void platformChoice()
+    {
+        QFETCH(QByteArray, qtPlatform);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, expected);
+        const std::optional<QByteArray> chosen =
+            choosePlatform({qtPlatform, display, waylandDisplay, sessionType});
+        QCOMPARE(chosen.has_value(), !expected.isEmpty());
+        QCOMPARE(chosen.value_or(QByteArray()), expected);
+    }
+
+    // Qt is given the program's name and the chosen platform, nothing else.
+    void applicationArguments_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::newRow("no platform") << QByteArray("/usr/bin/orvela") << QByteArray()
+                                     << QList<QByteArray>{"/usr/bin/orvela"};
+        QTest::newRow("platform") << QByteArray("orvela") << QByteArray("xcb;wayland")
+                                  << QList<QByteArray>{"orvela", "-platform", "xcb;wayland"};
+        QTest::newRow("no name") << QByteArray() << QByteArray() << QList<QByteArray>{"orvela"};
+    }
+
+    void applicationArguments()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, platform);
+        QFETCH(QList<QByteArray>, expected);
+        ApplicationArguments args(name.isNull() ? nullptr : name.constData(),
+                                  platform.isEmpty() ? std::nullopt : std::optional(platform));
+        QCOMPARE(args.argc(), int(expected.size()));
+        QList<QByteArray> given;
+        for (int i = 0; i < args.argc(); ++i)
+            given.append(QByteArray(args.argv()[i]));
+        QCOMPARE(given, expected);
+        QCOMPARE(args.argv()[args.argc()], nullptr);
+    }
+
     // Names and version that the desktop files repeat.
     void namesAndVersion()
     {
@@ -163,7 +247,7 @@ private Q_SLOTS:
         const auto entry = desktopEntry(path);
         QCOMPARE(entry.value(u"Icon"_s), applicationId());
         QCOMPARE(entry.value(u"Exec"_s), u"orvela"_s);
-        QCOMPARE(entry.value(u"Categories"_s), u"Education;Science;Biology;"_s);
+        QCOMPARE(entry.value(u"Categories"_s), u"Education;Biology;"_s);
         QVERIFY(!entry.value(u"Name[tr]"_s).isEmpty());
         QVERIFY(!entry.value(u"Comment[tr]"_s).isEmpty());
         QVERIFY(!entry.value(u"Name"_s).isEmpty());

@@ -11,6 +11,41 @@ using namespace Qt::StringLiterals;
 
 namespace Orvela {
 
+PlatformEnvironment PlatformEnvironment::current()
+{
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+            qgetenv("XDG_SESSION_TYPE")};
+}
+
+std::optional<QByteArray> choosePlatform(const PlatformEnvironment &env)
+{
+    // Qt itself takes an empty QT_QPA_PLATFORM for none.
+    if (!env.qtPlatform.isEmpty())
+        return std::nullopt;
+    const bool x11 = !env.x11Display.isEmpty();
+    const bool wayland = !env.waylandDisplay.isEmpty() || env.sessionType == "wayland";
+    if (x11 && wayland)
+        return QByteArray("xcb;wayland");
+    if (wayland)
+        return QByteArray("wayland");
+    // X alone, or nothing announced: Qt's own choice, which is X.
+    return std::nullopt;
+}
+
+ApplicationArguments::ApplicationArguments(const char *programName,
+                                           const std::optional<QByteArray> &platform)
+{
+    m_values.emplace_back(programName && *programName ? programName : "orvela");
+    if (platform) {
+        m_values.emplace_back("-platform");
+        m_values.push_back(*platform);
+    }
+    for (QByteArray &value : m_values)
+        m_pointers.push_back(value.data());
+    m_pointers.push_back(nullptr);
+    m_argc = int(m_values.size());
+}
+
 QString applicationId()
 {
     return QString::fromLatin1(Config::appId);
