@@ -119,7 +119,9 @@ void BannerPage::installReporters()
 {
     // The top frame is reported by the page's own load signals; every frame
     // below it reports its address once its document is ready. A frame whose
-    // navigation failed holds the engine's error page.
+    // navigation failed holds the engine's error page; so does one answered
+    // 400 or more with an empty body. One answered so with a body shows it
+    // as a document: the engine tells nothing of a frame's status.
     QWebEngineScript frames;
     frames.setName(u"frame-report"_s);
     frames.setWorldId(QWebEngineScript::ApplicationWorld);
@@ -130,12 +132,12 @@ void BannerPage::installReporters()
             .arg(m_token));
     scripts().insert(frames);
 
-    // The top frame's every new document says so. Every document tells when
-    // it begins to handle a real press of a button
-    // or a key (not a repeat), and when it has handled the release: after
-    // the task of the release, which runs its handlers and default actions
-    // (a link followed, a window opened). Listening on the window before any
-    // script of the page, it hears every such event first.
+    // Every new top document says so. Every document tells when it begins to
+    // handle a real press of a button or a key (not a repeat), and when it
+    // has handled the release: after the release's task, which runs its
+    // handlers and default actions (a link followed, a window opened).
+    // Listening on the window before any script of the page, it hears every
+    // such event first.
     QWebEngineScript actions;
     actions.setName(u"action-report"_s);
     actions.setWorldId(QWebEngineScript::ApplicationWorld);
