@@ -218,6 +218,7 @@ class HostileBannerTest : public QObject
         m_server->route("/popup", BannerServer::Reply::page(elsewherePage()));
         m_server->route("/b", BannerServer::Reply::redirect(bannerPath));
         m_server->route("/moved", BannerServer::Reply::page(colouredPage()));
+        m_server->route("/held", BannerServer::Reply::hold());
         const QByteArray port = QByteArray::number(m_server->port());
         m_server->route("/frame-leaves", BannerServer::Reply::page(colouredPage(
             "<script>top.location = 'http://localhost:" + port + "/elsewhere';</script>")));
@@ -310,9 +311,10 @@ private Q_SLOTS:
         QTest::newRow("redirect to a data page")
             << u"redirect"_s << QByteArray("data:text/html,<h1>x</h1>") << bannerPath << 1
             << Strip::Offline;
+        // The top frame stays on the host and port it started on.
         QTest::newRow("redirect to another host")
-            << u"redirect"_s << QByteArray("http://localhost:{port}/moved") << QByteArray("/moved")
-            << 1 << Strip::Online;
+            << u"redirect"_s << QByteArray("http://localhost:{port}/moved") << bannerPath
+            << 1 << Strip::Offline;
 
         // The page: dialogs. A script that never ends keeps the document from completing.
         QTest::newRow("endless alert loop")
@@ -353,11 +355,12 @@ private Q_SLOTS:
                           " if (i % 2) a.rel = 'noopener'; document.body.appendChild(a); a.click(); }"
                           " fetch('/armed'); };</script>")
             << QByteArray("/armed") << 1 << Strip::Online;
+        // Followed, like any move of the page on its own host.
         QTest::newRow("same-frame link clicked by the page")
             << u"page"_s
-            << QByteArray("<a id='a' href='/popup'>x</a><script>onload = () => {"
+            << QByteArray("<a id='a' href='/moved'>x</a><script>onload = () => {"
                           " fetch('/armed').then(() => document.getElementById('a').click()); };</script>")
-            << QByteArray("/armed") << 1 << Strip::Online;
+            << QByteArray("/moved") << 1 << Strip::Online;
 
         // The page: leaving for another address.
         QTest::newRow("navigates itself to another host")
@@ -365,12 +368,14 @@ private Q_SLOTS:
             << QByteArray("<script>onload = () => fetch('/armed').then(() => {"
                           " location = 'http://localhost:{port}/elsewhere'; });</script>")
             << QByteArray("/armed") << 1 << Strip::Online;
-        // The refused move breaks off the page's own load, which then never
-        // completes: the strip stays in loading, the page behind the picture.
+        // The refused move may break off the page's own load, which would
+        // then never end: the strip goes offline. (The picture that never
+        // arrives keeps the load from ending either way.)
         QTest::newRow("navigates itself while it loads")
             << u"page"_s
-            << QByteArray("<script>fetch('/armed'); location = 'http://localhost:{port}/elsewhere';</script>")
-            << QByteArray("/armed") << 1 << Strip::Loading;
+            << QByteArray("<img src='/held'><script>fetch('/armed');"
+                          " location = 'http://localhost:{port}/elsewhere';</script>")
+            << QByteArray("/armed") << 1 << Strip::Offline;
         QTest::newRow("navigates itself to 127.0.0.2")
             << u"page"_s
             << QByteArray("<script>onload = () => fetch('/armed').then(() => {"

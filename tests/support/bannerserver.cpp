@@ -6,10 +6,15 @@
 #include <memory>
 
 BannerServer::BannerServer(QObject *parent)
+    : BannerServer(QHostAddress(QHostAddress::LocalHost), parent)
+{
+}
+
+BannerServer::BannerServer(const QHostAddress &address, QObject *parent)
     : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &BannerServer::onConnection);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
 }
 
 BannerServer::~BannerServer()
@@ -21,7 +26,13 @@ BannerServer::~BannerServer()
 
 QUrl BannerServer::url(const QByteArray &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QString::fromLatin1(path)));
+    return QUrl(QString::fromLatin1(origin() + path));
+}
+
+QByteArray BannerServer::origin() const
+{
+    return "http://" + m_server.serverAddress().toString().toLatin1() + ':'
+           + QByteArray::number(port());
 }
 
 void BannerServer::route(const QByteArray &path, const Reply &reply)
@@ -34,6 +45,12 @@ int BannerServer::requestCount(const QByteArray &path) const
     return int(std::count_if(m_requests.cbegin(), m_requests.cend(), [&path](const Request &r) {
         return r.target.split('?').front() == path;
     }));
+}
+
+int BannerServer::methodCount(const QByteArray &method) const
+{
+    return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
+                             [&method](const Request &r) { return r.method == method; }));
 }
 
 int BannerServer::heldCount(const QByteArray &path) const
@@ -78,6 +95,12 @@ void BannerServer::onConnection()
 void BannerServer::onReadyRead(QTcpSocket *socket)
 {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    // A TLS handshake record: this server speaks plain HTTP only.
+    if (buffer.startsWith('\x16')) {
+        m_requests.append({"TLS", {}, {}});
+        socket->abort();
+        return;
+    }
     const qsizetype end = buffer.indexOf("\r\n\r\n");
     if (end < 0) {
         socket->setProperty("buffer", buffer);

@@ -10,8 +10,10 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 (a free port), inside the test
-// process, that answers each path as it is told and records every request.
+// A small HTTP/1.1 server on 127.0.0.1 or another loopback address (a free
+// port), inside the test process, that answers each path as it is told and
+// records every request. A TLS handshake is recorded as a request of method
+// "TLS" and answered by hanging up.
 class BannerServer : public QObject
 {
     Q_OBJECT
@@ -70,12 +72,16 @@ public:
     };
 
     explicit BannerServer(QObject *parent = nullptr);
+    // Listening on address, a loopback address such as 127.0.0.2.
+    explicit BannerServer(const QHostAddress &address, QObject *parent = nullptr);
     ~BannerServer() override;
 
     bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }
-    // http://127.0.0.1:<port><path>
+    // http://<address>:<port><path>
     QUrl url(const QByteArray &path) const;
+    // http://<address>:<port>, with no path.
+    QByteArray origin() const;
 
     // How requests for path (the target without its query) are answered;
     // paths not set get an empty 404.
@@ -83,6 +89,8 @@ public:
 
     const QList<Request> &requests() const { return m_requests; }
     int requestCount(const QByteArray &path) const;
+    // Requests of that method ("TLS" for handshakes).
+    int methodCount(const QByteArray &method) const;
     int heldCount(const QByteArray &path) const;
     // Answers the held requests for path.
     void release(const QByteArray &path, const Reply &reply);

@@ -22,9 +22,15 @@ namespace {
 
 // Where a frame shows the engine's own page for a failed navigation.
 constexpr auto errorPageScheme = "chrome-error"_L1;
-// How long after the user's click or key on the strip a link may go to the
-// desktop: the engine asks at once, well within this.
-constexpr int userActionLifetime = 1000;
+
+// The port of url, -1 for its scheme's own.
+int portOf(const QUrl &url)
+{
+    const int port = url.port();
+    if ((port == 80 && url.scheme() == u"http") || (port == 443 && url.scheme() == u"https"))
+        return -1;
+    return port;
+}
 
 } // namespace
 
@@ -38,7 +44,7 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     , m_events(std::move(events))
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
-    installFrameReporter();
+    installReporters();
     connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
 
@@ -69,6 +75,8 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
 
 void BannerPage::start(const QUrl &address)
 {
+    m_home = address;
+    m_topEnded = false;
     load(address);
 }
 
@@ -88,19 +96,18 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
             child->installEventFilter(this);
         break;
-    case QEvent::MouseButtonRelease:
-        m_userAction.setRemainingTime(userActionLifetime);
+    // A new action; one that has not been handled yet gives way to it.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_action = Action::Started;
         break;
     case QEvent::KeyPress:
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            m_userAction.setRemainingTime(userActionLifetime);
-            break;
-        default:
-            break;
-        }
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            m_action = Action::Started;
+        break;
+    // A key let go elsewhere ends its action here.
+    case QEvent::FocusOut:
+        m_action = Action::None;
         break;
     default:
         break;
@@ -108,20 +115,49 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
     return QWebEnginePage::eventFilter(watched, event);
 }
 
-void BannerPage::installFrameReporter()
+void BannerPage::installReporters()
 {
     // The top frame is reported by the page's own load signals; every frame
     // below it reports its address once its document is ready. A frame whose
-    // navigation failed holds the engine's error page.
-    QWebEngineScript script;
-    script.setName(u"frame-report"_s);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(
-        u"(function(){ if (window !== window.top) console.log('%1 ' + window.location.href); })();"_s
+    // navigation failed holds the engine's error page; so does one answered
+    // 400 or more with an empty body. One answered so with a body shows it
+    // as a document: the engine tells nothing of a frame's status.
+    QWebEngineScript frames;
+    frames.setName(u"frame-report"_s);
+    frames.setWorldId(QWebEngineScript::ApplicationWorld);
+    frames.setInjectionPoint(QWebEngineScript::DocumentReady);
+    frames.setRunsOnSubFrames(true);
+    frames.setSourceCode(
+        u"(function(){ if (window !== window.top) console.log('%1 frame ' + window.location.href); })();"_s
             .arg(m_token));
-    scripts().insert(script);
+    scripts().insert(frames);
+
+    // Every new top document says so. Every document tells when it begins to
+    // handle a real press of a button or a key (not a repeat), and when it
+    // has handled the release: after the release's task, which runs its
+    // handlers and default actions (a link followed, a window opened).
+    // Listening on the window before any script of the page, it hears every
+    // such event first.
+    QWebEngineScript actions;
+    actions.setName(u"action-report"_s);
+    actions.setWorldId(QWebEngineScript::ApplicationWorld);
+    actions.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    actions.setRunsOnSubFrames(true);
+    actions.setSourceCode(uR"((function () {
+const tell = what => console.log('%1 ' + what);
+if (window === window.top) tell('document');
+const on = (type, handle) => window.addEventListener(type, e => { if (e.isTrusted) handle(e); }, true);
+const afterTask = () => {
+    const c = new MessageChannel();
+    c.port1.onmessage = () => { c.port1.close(); tell('end'); };
+    c.port2.postMessage(0);
+};
+on('pointerdown', () => tell('begin'));
+on('keydown', e => { if (!e.repeat) tell('begin'); });
+on('pointerup', afterTask);
+on('keyup', afterTask);
+})();)"_s.arg(m_token));
+    scripts().insert(actions);
 }
 
 void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
@@ -129,17 +165,21 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     // Status 400 and up, refused, unreachable and empty answers come as a
     // failed load; the engine's error page that follows is no document.
     switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_topEnded = true;
         if (info.isErrorPage())
             m_events.navigateError();
         else
             m_events.documentComplete();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_topEnded = true;
         m_events.navigateError();
         break;
-    case QWebEngineLoadingInfo::LoadStartedStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_topEnded = true;
         break;
     }
 }
@@ -147,40 +187,74 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
                                           int, const QString &)
 {
-    // Only the frame reporter's messages count; the page's own are dropped.
-    if (!message.startsWith(m_token) || message.size() <= m_token.size()
+    // Only the reporters' messages count; the page's own are dropped.
+    if (message.size() <= m_token.size() || !message.startsWith(m_token)
         || message.at(m_token.size()) != u' ')
         return;
-    const QUrl frame(message.mid(m_token.size() + 1));
-    if (frame.scheme() == errorPageScheme)
-        m_events.navigateError();
-    else
-        m_events.documentComplete();
+    const QStringView report = QStringView(message).sliced(m_token.size() + 1);
+    if (report == u"begin") {
+        if (m_action == Action::Started)
+            m_action = Action::Open;
+    } else if (report == u"document") {
+        // A new top document: no action on the one before goes on.
+        m_action = Action::None;
+    } else if (report == u"end") {
+        // An action begun since waits for its own end.
+        if (m_action != Action::Started)
+            m_action = Action::None;
+    } else if (report.startsWith(u"frame ")) {
+        const QUrl frame(report.sliced(6).toString());
+        if (frame.scheme() == errorPageScheme)
+            m_events.navigateError();
+        else
+            m_events.documentComplete();
+    }
+}
+
+bool BannerPage::onMakersHost(const QUrl &url) const
+{
+    return isWebAddress(url) && !m_home.isEmpty() && url.host() == m_home.host()
+           && portOf(url) == portOf(m_home);
 }
 
 bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    // A link the user clicked goes to the desktop's browser, in any frame.
-    // The engine reports a page's own moves by script as links too: only one
-    // that follows a click or key of the user on the strip goes, once.
-    if (type == NavigationTypeLinkClicked) {
-        if (!m_userAction.hasExpired()) {
-            m_userAction = QDeadlineTimer();
-            openOutside(url);
+    // Frames of the page go where the page sends them, on the web only; they
+    // never go to the desktop.
+    if (!isMainFrame)
+        return isWebAddress(url) || url.scheme() == u"about" || url.scheme() == u"data";
+    if (acceptTopMove(url, type)) {
+        m_topEnded = false;
+        return true;
+    }
+    // A refused move may break off the page's own load, which would then
+    // never end: the strip shows the offline picture instead.
+    if (!m_topEnded)
+        m_events.navigateError();
+    return false;
+}
+
+bool BannerPage::acceptTopMove(const QUrl &url, NavigationType type)
+{
+    switch (type) {
+    case NavigationTypeLinkClicked:
+    case NavigationTypeFormSubmitted:
+        // While the page handles the user's action, a link or a move by
+        // script goes to the desktop, the first one only; the strip stays.
+        if (m_action == Action::Open || m_action == Action::Spent) {
+            handOff(url);
+            return false;
         }
-        return false;
+        break;
+    case NavigationTypeTyped: // the strip's own start
+    case NavigationTypeReload:
+    case NavigationTypeBackForward:
+    case NavigationTypeRedirect: // the server's, or the page's while it loads
+    case NavigationTypeOther:
+        break;
     }
-    if (isMainFrame) {
-        // The strip shows the one address it was given, and where the server
-        // sends it; the page cannot move it elsewhere or reload it. The
-        // engine reports a page's own moves while it loads (script, refresh,
-        // a frame setting top.location) as redirects too, but only the
-        // server's come before the first document.
-        const bool serverRedirect = type == NavigationTypeRedirect && history()->count() == 0;
-        return (type == NavigationTypeTyped || serverRedirect) && isWebAddress(url);
-    }
-    // Frames of the page load what the page asks for, from the web only.
-    return isWebAddress(url) || url.scheme() == u"about" || url.scheme() == u"data";
+    // Anything else the page does on the makers' host, and only there.
+    return onMakersHost(url);
 }
 
 QWebEnginePage *BannerPage::createWindow(WebWindowType)
@@ -191,16 +265,21 @@ QWebEnginePage *BannerPage::createWindow(WebWindowType)
 
 void BannerPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
-    // A new window is never opened here; a link the user clicked goes to the
-    // desktop's browser, anything the page asks for on its own is dropped.
+    // A new window is never opened here. One the page opens while it handles
+    // the user's action (the engine, too, sees the user behind it) goes to
+    // the desktop, if it is the action's first address; any other is dropped.
     if (request.isUserInitiated())
-        openOutside(request.requestedUrl());
+        handOff(request.requestedUrl());
 }
 
-void BannerPage::openOutside(const QUrl &url)
+bool BannerPage::handOff(const QUrl &url)
 {
-    if (isWebAddress(url) && m_events.openLink)
+    if (m_action != Action::Open || !isWebAddress(url))
+        return false;
+    m_action = Action::Spent;
+    if (m_events.openLink)
         m_events.openLink(url);
+    return true;
 }
 
 // No dialog ever opens over the key.

@@ -2,7 +2,6 @@
 
 #include "banner/webbannermodule.h"
 
-#include <QDeadlineTimer>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
@@ -11,19 +10,22 @@ class QWebEngineNewWindowRequest;
 namespace Orvela {
 
 // The page of one banner strip. The remote page is untrusted: it opens no
-// window or dialog, gets no permission, and cannot move the strip to another
-// address. Reports the completion and failure of the page's and of every
-// frame's document.
+// window or dialog and gets no permission. Its top frame goes wherever the
+// page sends it on the makers' host (the host and port of the address it
+// started with) and nowhere else; its frames go anywhere on the web. Each
+// action of the user on the strip may hand one web address to the desktop.
+// Reports the completion and failure of the page's and of every frame's
+// document.
 class BannerPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObject *parent);
 
-    // The strip's one navigation.
+    // The strip's one navigation; its host and port are the makers' host.
     void start(const QUrl &address);
     // Notes the user's clicks and keys on view, the web view showing this
-    // page: only those let a link go to the desktop.
+    // page: only those let an address go to the desktop.
     void watchUserInput(QWidget *view);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,16 +43,30 @@ protected:
                             const QStringList &acceptedMimeTypes) override;
 
 private:
+    // Where the user's last click or key on the strip stands. The page
+    // handles an action in its own process; its scripts report when that
+    // handling begins and when it has ended.
+    enum class Action {
+        None,    // nothing under way: nothing goes to the desktop
+        Started, // the user acted; the page has not begun to handle it
+        Open,    // the page handles it; its first web address goes to the desktop
+        Spent,   // the page handles it; its one address has gone
+    };
+
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
-    void installFrameReporter();
-    void openOutside(const QUrl &url);
+    void installReporters();
+    bool onMakersHost(const QUrl &url) const;
+    bool acceptTopMove(const QUrl &url, NavigationType type);
+    bool handOff(const QUrl &url);
 
     WebBannerEvents m_events;
-    // Until when a link may go to the desktop after the user's last action.
-    QDeadlineTimer m_userAction;
-    // Marks the frame reporter's messages; the page's own scripts cannot
-    // read it, so they cannot pass for a frame.
+    QUrl m_home;
+    // The top frame's current load has ended (completed or failed).
+    bool m_topEnded = false;
+    Action m_action = Action::None;
+    // Marks the reporters' messages; the page's own scripts cannot read it,
+    // so they cannot pass for a frame or for the user.
     QString m_token;
 };
 

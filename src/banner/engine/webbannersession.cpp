@@ -104,8 +104,9 @@ void makeSafe(QWebEngineSettings *s)
 
 void WebOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
+    // A data address carries its content in itself: frames may show one.
     const QString scheme = info.requestUrl().scheme();
-    if (scheme != u"http" && scheme != u"https")
+    if (scheme != u"http" && scheme != u"https" && scheme != u"data")
         info.block(true);
 }
 

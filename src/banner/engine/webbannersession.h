@@ -9,7 +9,7 @@ class QWebEngineProfile;
 
 namespace Orvela {
 
-// Lets the banner's requests through only to http and https addresses.
+// Lets the banner's requests through only to http, https and data addresses.
 class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
