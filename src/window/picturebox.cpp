@@ -37,7 +37,7 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (!m_picture.isNull())
         painter.drawPixmap(QPoint(0, 0), m_picture);
     if (m_focusIndicatorShown && hasFocus()) {
-        // The frame push buttons draw, inside the box's edge.
+        // The style's focus frame, inside the box's edge.
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.state |= QStyle::State_KeyboardFocusChange;
