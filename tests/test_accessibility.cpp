@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -197,6 +198,47 @@ private Q_SLOTS:
                 QVERIFY2(name.front().isUpper(), qPrintable(name));
             }
         }
+    }
+
+    // The option buttons' frame is a grouping, not a window's frame.
+    void frameIsAGrouping_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("f1") << u"f1"_s;
+        QTest::newRow("f1a123") << u"f1a123"_s;
+    }
+
+    void frameIsAGrouping()
+    {
+        QFETCH(QString, step);
+        auto w = open(step);
+        QVERIFY(w);
+        QAccessibleInterface *frame = accessible(w->control(u"Frame1"));
+        QVERIFY(frame);
+        QCOMPARE(frame->role(), QAccessible::Grouping);
+        QVERIFY(!frame->state().focusable);
+        QVERIFY(frame->childCount() >= 2);
+        for (int i = 0; i < frame->childCount(); ++i)
+            QCOMPARE(frame->child(i)->role(), QAccessible::RadioButton);
+    }
+
+    // The program offers its windows on the screen; a window never shown
+    // (as the web engine's offscreen helper) is not one of them.
+    void programListsItsShownWindows()
+    {
+        auto w = open(u"f1"_s);
+        QVERIFY(w);
+        QWindow helper; // made, never shown
+        helper.create();
+        QAccessibleInterface *program = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(program);
+        QCOMPARE(program->role(), QAccessible::Application);
+        QCOMPARE(program->childCount(), 1);
+        QCOMPARE(program->child(0)->object(), w.get());
+        QCOMPARE(program->indexOfChild(program->child(0)), 0);
+        QCOMPARE(program->child(0)->parent(), program);
+        w->hide();
+        QTRY_COMPARE(program->childCount(), 0);
     }
 
     // Each picture is named by what it shows: one name per asset.

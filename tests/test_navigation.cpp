@@ -7,6 +7,7 @@
 #include "window/pictures.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +55,31 @@ private:
         }
         QVERIFY(onlyWindow());
         QCOMPARE(onlyWindow()->stepId(), step);
+    }
+
+    // Key events straight to the control, within this turn of the event loop.
+    static void pressKey(QWidget *target, const QString &key)
+    {
+        QVERIFY(target);
+        const bool held = key.startsWith(u"held-");
+        const QString name = held ? key.mid(5) : key;
+        const Qt::Key code = name == u"Space" ? Qt::Key_Space
+                             : name == u"Enter" ? Qt::Key_Enter : Qt::Key_Return;
+        const Qt::KeyboardModifiers mods = code == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const QString text = code == Qt::Key_Space ? u" "_s : u"\r"_s;
+        auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, code, mods, text, repeat);
+            QApplication::sendEvent(target, &event);
+        };
+        send(QEvent::KeyPress, false);
+        if (held) {
+            // What the window system sends while the key is held.
+            for (int i = 0; i < 3; ++i) {
+                send(QEvent::KeyRelease, true);
+                send(QEvent::KeyPress, true);
+            }
+        }
+        send(QEvent::KeyRelease, false);
     }
 
 private Q_SLOTS:
@@ -239,7 +265,10 @@ private Q_SLOTS:
     void quickActionsGiveOneTransition_data()
     {
         QTest::addColumn<QString>("step");
-        QTest::addColumn<QStringList>("actions"); // control names; "close": the window system's
+        // Control names: a click; "<key> <control>": the key pressed and
+        // released on it ("held Return": a press, its repeats, the release);
+        // "close": the window system's close.
+        QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("expected");    // empty: the program has ended
         auto row = [](const char *name, const char *step, QStringList actions, const char *expected) {
             QTest::newRow(name) << QString::fromLatin1(step) << actions << QString::fromLatin1(expected);
@@ -256,6 +285,15 @@ private Q_SLOTS:
         row("Next then window close", "f1ab", {u"ileri"_s, u"close"_s}, "f1a123");
         row("window close then Next", "f1a12", {u"close"_s, u"ileri"_s}, "");
         row("Back then window close", "f1a121", {u"geri"_s, u"close"_s}, "f1a12");
+        row("two Returns", "f1ab", {u"Return ileri"_s, u"Return ileri"_s}, "f1a123");
+        row("Return then Space", "f1ab", {u"Return ileri"_s, u"Space ileri"_s}, "f1a123");
+        row("held Return", "f1ab", {u"held-Return ileri"_s}, "f1a123");
+        row("held Space", "f1a1", {u"held-Space geri"_s}, "f1a123");
+        row("Enter on Back then Space on Next", "f1a1", {u"Enter geri"_s, u"Space ileri"_s}, "f1a123");
+        row("Return then a click on Back", "f1ab", {u"Return ileri"_s, u"geri"_s}, "f1a123");
+        row("a click then Return on Back", "f1ab", {u"ileri"_s, u"Return geri"_s}, "f1a123");
+        row("Space on Close then Return on Next", "f1", {u"Space kapat"_s, u"Return ileri"_s}, "");
+        row("Return on Next then window close", "f1a12", {u"Return ileri"_s, u"close"_s}, "f1a121");
     }
 
     void quickActionsGiveOneTransition()
@@ -267,11 +305,16 @@ private Q_SLOTS:
         StepWindow *window = onlyWindow();
         if (control(window, "Option1"))
             chooseOption(window, 1);
-        for (const QString &name : actions) {
+        for (const QString &action : actions) {
+            const QString name = action.section(u' ', -1);
+            QWidget *target = control(window, name.toLatin1().constData());
+            const QString key = action.section(u' ', 0, -2);
             if (name == u"close")
                 window->close(); // the same close event the window system delivers
+            else if (key.isEmpty())
+                click(target);
             else
-                click(control(window, name.toLatin1().constData()));
+                pressKey(target, key);
             QCOMPARE(m_finished->count(), 0); // nothing has been carried out yet
         }
         settle();

@@ -30,7 +30,7 @@ bool KeyNavigator::accepts(const StepWindow *window) const
     return window && window == m_current.get() && !m_transitionPending;
 }
 
-void KeyNavigator::onNext(StepWindow *window)
+void KeyNavigator::onNext(StepWindow *window, FocusIndicator focusIndicator)
 {
     if (!accepts(window) || m_inMessage)
         return;
@@ -52,20 +52,20 @@ void KeyNavigator::onNext(StepWindow *window)
             continue;
         const Branch branch = branchOf(step, number);
         if (branch.kind == Branch::Kind::Enter)
-            requestTransition(branch.target.toString());
+            requestTransition(branch.target.toString(), focusIndicator);
         else if (branch.kind == Branch::Kind::UnderConstruction)
             showMessage(Message::UnderConstruction);
         return;
     }
 }
 
-void KeyNavigator::onBack(StepWindow *window)
+void KeyNavigator::onBack(StepWindow *window, FocusIndicator focusIndicator)
 {
     if (!accepts(window) || m_inMessage)
         return;
     const QStringView parent = parentOf(window->step().id);
     if (!parent.isEmpty())
-        requestTransition(parent.toString());
+        requestTransition(parent.toString(), focusIndicator);
 }
 
 void KeyNavigator::onClose(StepWindow *window)
@@ -75,12 +75,13 @@ void KeyNavigator::onClose(StepWindow *window)
     requestTransition(std::nullopt);
 }
 
-void KeyNavigator::requestTransition(std::optional<QString> target)
+void KeyNavigator::requestTransition(std::optional<QString> target, FocusIndicator focusIndicator)
 {
     // The transition runs from the event loop, never inside a handler of the
     // window that it unloads.
     m_transitionPending = true;
     m_pendingTarget = std::move(target);
+    m_pendingFocusIndicator = focusIndicator;
     if (!m_inMessage)
         QMetaObject::invokeMethod(this, &KeyNavigator::runTransition, Qt::QueuedConnection);
 }
@@ -91,10 +92,11 @@ void KeyNavigator::runTransition()
         return;
     m_transitionPending = false;
     const std::optional<QString> target = std::exchange(m_pendingTarget, std::nullopt);
+    const FocusIndicator focusIndicator = std::exchange(m_pendingFocusIndicator, FocusIndicator::Hidden);
     try {
         leave();
         if (target)
-            enter(*target);
+            enter(*target, focusIndicator);
     } catch (const std::exception &e) {
         m_current.reset();
         Q_EMIT failed(QString::fromLocal8Bit(e.what()));
@@ -109,16 +111,18 @@ void KeyNavigator::leave()
     m_current.reset();
 }
 
-void KeyNavigator::enter(const QString &stepId)
+void KeyNavigator::enter(const QString &stepId, FocusIndicator focusIndicator)
 {
     const Step *step = findStep(stepId);
     if (!step)
         throw std::runtime_error("no step window named " + stepId.toStdString());
 
-    m_current = std::make_unique<StepWindow>(*step, m_context);
+    m_current = std::make_unique<StepWindow>(*step, m_context, focusIndicator);
     StepWindow *window = m_current.get();
-    connect(window, &StepWindow::nextClicked, this, [this, window] { onNext(window); });
-    connect(window, &StepWindow::backClicked, this, [this, window] { onBack(window); });
+    connect(window, &StepWindow::nextClicked, this,
+            [this, window](FocusIndicator focus) { onNext(window, focus); });
+    connect(window, &StepWindow::backClicked, this,
+            [this, window](FocusIndicator focus) { onBack(window, focus); });
     connect(window, &StepWindow::closeClicked, this, [this, window] { onClose(window); });
     connect(window, &StepWindow::closeRequested, this, [this, window] { onClose(window); });
     window->load();

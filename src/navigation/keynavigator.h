@@ -33,15 +33,17 @@ Q_SIGNALS:
     void failed(const QString &message);
 
 private:
-    void onNext(StepWindow *window);
-    void onBack(StepWindow *window);
+    void onNext(StepWindow *window, FocusIndicator focusIndicator);
+    void onBack(StepWindow *window, FocusIndicator focusIndicator);
     void onClose(StepWindow *window);
 
     bool accepts(const StepWindow *window) const;
-    // Queues leaving the current step and entering target (none: just leave).
-    void requestTransition(std::optional<QString> target);
+    // Queues leaving the current step and entering target (none: just leave);
+    // the next window starts with the focus indicator of the press.
+    void requestTransition(std::optional<QString> target,
+                           FocusIndicator focusIndicator = FocusIndicator::Hidden);
     void runTransition();
-    void enter(const QString &step);
+    void enter(const QString &step, FocusIndicator focusIndicator);
     void leave();
     void showMessage(Message message);
 
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<StepWindow> m_current;
     bool m_transitionPending = false;
     std::optional<QString> m_pendingTarget;
+    FocusIndicator m_pendingFocusIndicator = FocusIndicator::Hidden;
     bool m_inMessage = false;
 };
 

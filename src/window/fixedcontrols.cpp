@@ -11,10 +11,16 @@ namespace {
 using A = ClickAction;
 using Q = QAccessible;
 
-constexpr std::array<FixedControl, 10> fixedControls{{
+// The banner strip is read by one name, the page and its stand-in alike.
+constexpr QStringView bannerName = u"Zerkavo reklamı";
+
+constexpr std::array<FixedControl, 12> fixedControls{{
     {u"logo", Asset::LogoPicture, nullptr, A::HomePage, Q::Link, u"Zerkavo ana sayfası", {}},
-    {u"offlineimg", Asset::OfflineBanner, nullptr, A::None, Q::Graphic, u"Zerkavo reklamı",
+    {u"offlineimg", Asset::OfflineBanner, nullptr, A::None, Q::Graphic, bannerName,
      u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."},
+    {u"WebBrowser1", Asset::None, nullptr, A::None, Q::Pane, bannerName, {}},
+    // The option buttons' group; a frame is what top-level windows are.
+    {u"Frame1", Asset::None, nullptr, A::None, Q::Grouping, {}, {}},
     {u"ileri", Asset::ButtonIleri, nullptr, A::Next, Q::Button, u"İleri", {}},
     {u"geri", Asset::ButtonGeri, nullptr, A::Back, Q::Button, u"Geri", {}},
     {u"kapat", Asset::ButtonKapat, nullptr, A::Close, Q::Button, u"Kapat", {}},

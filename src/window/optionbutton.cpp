@@ -8,4 +8,10 @@ OptionButton::OptionButton(QWidget *parent)
     setAutoExclusive(true); // one group per containing frame
 }
 
+OptionFrame::OptionFrame(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+}
+
 } // namespace Orvela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QRadioButton>
 
 namespace Orvela {
@@ -16,6 +17,16 @@ public:
 
 private:
     QString m_tag;
+};
+
+// The captionless container that makes the option buttons one group. A class
+// of its own so that assistive technology is told what it is (see
+// accessibility.cpp), not Qt's role for every frame.
+class OptionFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit OptionFrame(QWidget *parent = nullptr);
 };
 
 } // namespace Orvela

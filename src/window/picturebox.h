@@ -16,6 +16,17 @@ public:
     void setPicture(const QPixmap &picture);
     QPixmap picture() const { return m_picture; }
 
+    // A pressable box is pressed from the keyboard as a push button is:
+    // Return and Enter on the key press, Space on its release; a held key's
+    // repeats do nothing. Either emits clicked().
+    void setPressable(bool pressable) { m_pressable = pressable; }
+    bool isPressable() const { return m_pressable; }
+
+    // Whether the box, while it has the focus, shows the style's focus
+    // frame. The window decides, by how the user last worked in it.
+    void setFocusIndicatorShown(bool shown);
+    bool focusIndicatorShown() const { return m_focusIndicatorShown; }
+
 Q_SIGNALS:
     void clicked();
 
@@ -23,10 +34,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QPixmap m_picture;
     bool m_pressed = false;
+    bool m_spaceDown = false;
+    bool m_pressable = false;
+    bool m_focusIndicatorShown = false;
 };
 
 } // namespace Orvela

@@ -12,7 +12,7 @@
 #include "window/textlabel.h"
 
 #include <QCloseEvent>
-#include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -82,7 +82,8 @@ const StepLayout &layoutOf(const Step &step)
 
 } // namespace
 
-StepWindow::StepWindow(const Step &step, const WindowContext &context)
+StepWindow::StepWindow(const Step &step, const WindowContext &context,
+                       FocusIndicator focusIndicator)
     : QWidget(nullptr, flagsFor(layoutOf(step).titleButtons))
     , m_step(step)
     , m_bannerAddress(context.bannerAddress.isEmpty() ? bannerPageAddress() : context.bannerAddress)
@@ -97,6 +98,10 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context)
     createControls(layout, context);
     orderTabs(layout);
     bindClicks();
+    setFocusIndicator(focusIndicator);
+    installEventFilter(this);
+    for (QWidget *widget : std::as_const(m_controls))
+        widget->installEventFilter(this);
     resize(twipsToPixels(layout.clientWidth), twipsToPixels(layout.clientHeight));
     placeOnScreen();
 }
@@ -160,9 +165,7 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
             break;
         }
         case ControlKind::Frame: {
-            auto *frame = new QFrame(parent);
-            frame->setFrameShape(QFrame::NoFrame);
-            widget = frame;
+            widget = new OptionFrame(parent);
             break;
         }
         case ControlKind::WebView:
@@ -198,10 +201,20 @@ void StepWindow::orderTabs(const StepLayout &layout)
             order.push_back(&entry);
     std::sort(order.begin(), order.end(),
               [](const ControlEntry *a, const ControlEntry *b) { return a->tabIndex < b->tabIndex; });
+    if (order.empty())
+        return;
+    QWidget *first = control(order.front()->name);
+    // Widgets made later, such as the engine's inside the web view, join the
+    // order at its end: the order is chained from just after the web view,
+    // so that its end is the web view's place. Round the same circle.
+    const auto webView = std::find_if(order.begin(), order.end(), [](const ControlEntry *e) {
+        return kindOf(e->role) == ControlKind::WebView;
+    });
+    if (webView != order.end())
+        std::rotate(order.begin(), webView + 1, order.end());
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(control(order[i - 1]->name), control(order[i]->name));
-    if (!order.empty())
-        control(order.front()->name)->setFocus(Qt::OtherFocusReason);
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void StepWindow::bindClicks()
@@ -213,8 +226,8 @@ void StepWindow::bindClicks()
         auto onClick = [this, action = fixed->click] {
             switch (action) {
             case ClickAction::None: break;
-            case ClickAction::Next: Q_EMIT nextClicked(); break;
-            case ClickAction::Back: Q_EMIT backClicked(); break;
+            case ClickAction::Next: Q_EMIT nextClicked(m_focusIndicator); break;
+            case ClickAction::Back: Q_EMIT backClicked(m_focusIndicator); break;
             case ClickAction::Close: Q_EMIT closeClicked(); break;
             case ClickAction::HomePage:
                 linkler::openlink(linkler::homePageAddress(), linkler::showNormal);
@@ -224,8 +237,10 @@ void StepWindow::bindClicks()
                 break;
             }
         };
-        if (auto *box = qobject_cast<PictureBox *>(widget))
+        if (auto *box = qobject_cast<PictureBox *>(widget)) {
+            box->setPressable(true); // from the keyboard too, as a push button
             connect(box, &PictureBox::clicked, this, onClick);
+        }
         else if (auto *label = qobject_cast<TextLabel *>(widget))
             connect(label, &TextLabel::clicked, this, onClick);
     }
@@ -244,6 +259,46 @@ void StepWindow::load()
 {
     if (m_banner)
         m_banner->start(m_bannerAddress);
+}
+
+void StepWindow::setFocusIndicator(FocusIndicator focusIndicator)
+{
+    m_focusIndicator = focusIndicator;
+    for (QWidget *widget : std::as_const(m_controls))
+        if (auto *box = qobject_cast<PictureBox *>(widget))
+            box->setFocusIndicatorShown(focusIndicator == FocusIndicator::Shown);
+}
+
+bool StepWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // As browsers' focus-visible: the keyboard shows the focus, a mouse
+    // press hides it. Seen before the control acts, so that a press reports
+    // the state it leaves. Option buttons draw their focus as the style does.
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool modifierOnly = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control
+                                  || key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta
+                                  || key->key() == Qt::Key_AltGr;
+        if (!command && !modifierOnly)
+            setFocusIndicator(FocusIndicator::Shown);
+        break;
+    }
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            setFocusIndicator(FocusIndicator::Shown);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        setFocusIndicator(FocusIndicator::Hidden);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StepWindow::closeEvent(QCloseEvent *event)

@@ -21,6 +21,11 @@ struct WindowContext {
     QUrl bannerAddress; // empty: the built-in banner page address
 };
 
+// Whether the focused control shows its focus indicator: after the user
+// has moved the focus or pressed a control with the keyboard, and not after
+// a mouse click. A press reports it, and the window it opens starts with it.
+enum class FocusIndicator { Hidden, Shown };
+
 // One step of the key in its own top-level window, built from the step's
 // content and its fixed arrangement. The window never closes itself: every
 // way out is reported to the navigation, which unloads it.
@@ -31,7 +36,8 @@ public:
     // Built in the step's own arrangement. Throws PictureError when a
     // picture cannot be read, std::runtime_error when the step has no
     // arrangement.
-    StepWindow(const Step &step, const WindowContext &context);
+    StepWindow(const Step &step, const WindowContext &context,
+               FocusIndicator focusIndicator = FocusIndicator::Hidden);
     ~StepWindow() override;
 
     const Step &step() const { return m_step; }
@@ -48,26 +54,33 @@ public:
     // The Load event: starts the banner.
     void load();
 
+    FocusIndicator focusIndicator() const { return m_focusIndicator; }
+
 Q_SIGNALS:
-    void nextClicked();
-    void backClicked();
+    // A press by mouse, keyboard or assistive technology, with the window's
+    // focus indicator as it stood at the press.
+    void nextClicked(Orvela::FocusIndicator focusIndicator);
+    void backClicked(Orvela::FocusIndicator focusIndicator);
     void closeClicked();
     // The user closed the window through the window system.
     void closeRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls(const StepLayout &layout, const WindowContext &context);
     void orderTabs(const StepLayout &layout);
     void bindClicks();
     void placeOnScreen();
+    void setFocusIndicator(FocusIndicator focusIndicator);
 
     const Step &m_step;
     QList<QWidget *> m_controls;
     BannerPanel *m_banner = nullptr;
     QUrl m_bannerAddress;
+    FocusIndicator m_focusIndicator = FocusIndicator::Hidden;
 };
 
 } // namespace Orvela

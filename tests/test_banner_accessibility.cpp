@@ -1,0 +1,198 @@
+// The banner strip on the real engine as the keyboard and assistive
+// technology meet it: its name, its place in the tab order and its focus
+// state, with the page loading, shown and failed.
+#include "navigation/keynavigator.h"
+#include "support/bannerserver.h"
+#include "support/bannertesting.h"
+#include "support/keytesting.h"
+#include "window/pictures.h"
+#include "banner/webbannerview.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace BannerTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int engineTimeout = 30000;
+const QByteArray bannerPath = "/orvela/orvela-reklam.php";
+
+// Every interface below root that reports the focus.
+void focusedBelow(QAccessibleInterface *root, QList<QAccessibleInterface *> &found, int depth = 0)
+{
+    if (!root || depth > 12)
+        return;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child)
+            continue;
+        if (child->state().focused)
+            found.append(child);
+        focusedBelow(child, found, depth + 1);
+    }
+}
+
+// The control, of the step window, that has or holds the keyboard focus.
+QString focusedControl(StepWindow *window)
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w = focus; w; w = w->parentWidget())
+        if (w->parentWidget() == window || window->controls().contains(w))
+            return w->objectName();
+    return {};
+}
+
+} // namespace
+
+class BannerAccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PictureLibrary> m_pictures;
+    std::unique_ptr<WebBannerEngine> m_engine;
+    std::unique_ptr<BannerServer> m_server;
+    std::unique_ptr<KeyNavigator> m_nav;
+
+    StepWindow *startKey()
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        context.bannerView = m_engine->factory();
+        context.bannerAddress = m_server->url(bannerPath);
+        m_nav = std::make_unique<KeyNavigator>(context);
+        m_nav->start();
+        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        return onlyWindow();
+    }
+
+    // Waits for the strip's state and for the engine's view inside it.
+    void reach(StepWindow *window, const QString &state)
+    {
+        auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
+        if (state == u"loading")
+            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
+                                      engineTimeout);
+        // The engine's own widgets are in place.
+        QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pictures = std::make_unique<PictureLibrary>();
+        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+    }
+
+    void init()
+    {
+        m_server = std::make_unique<BannerServer>();
+        QVERIFY(m_server->isListening());
+    }
+
+    void cleanup()
+    {
+        m_nav.reset();
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+        m_server.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        settle();
+    }
+
+    void nameTabPlaceAndFocus_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("tabs"); // from ileri on f1, by Tab
+        const QStringList head{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s, u"Picture1"_s};
+        QTest::newRow("loading") << u"loading"_s
+                                 << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
+        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
+        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s, u"Option2"_s, u"ileri"_s};
+    }
+
+    void nameTabPlaceAndFocus()
+    {
+        QFETCH(QString, state);
+        QFETCH(QStringList, tabs);
+        if (state == u"loading")
+            m_server->route(bannerPath, BannerServer::Reply::hold());
+        else if (state == u"online")
+            m_server->route(bannerPath, BannerServer::Reply::page(
+                "<!DOCTYPE html><html><head><title>Reklam</title></head>"
+                "<body><a href='http://127.0.0.1:9/'>Reklam</a></body></html>"));
+        else
+            m_server->route(bannerPath, BannerServer::Reply::page("<html>yok</html>", 404));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        reach(window, state);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *view = window->control(u"WebBrowser1");
+        QAccessibleInterface *banner = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(banner);
+        QCOMPARE(banner->text(QAccessible::Name), u"Zerkavo reklamı"_s);
+        QCOMPARE(banner->text(QAccessible::Name),
+                 QAccessible::queryAccessibleInterface(window->control(u"offlineimg"))->text(QAccessible::Name));
+
+        // The focus on ileri: only ileri reports it, whatever the page says.
+        QAccessibleInterface *program = QAccessible::queryAccessibleInterface(qApp);
+        QList<QAccessibleInterface *> focused;
+        focusedBelow(program, focused);
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(focused.front()->object(), control(window, "ileri"));
+        QVERIFY(!banner->state().focused);
+        QCOMPARE(banner->state().invisible, state == u"offline");
+        // The engine's offscreen helper window is not one of the program's.
+        for (int i = 0; i < program->childCount(); ++i)
+            QCOMPARE(program->child(i)->object(), window);
+        bool helperExists = false;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            helperExists |= !w->isVisible();
+        QVERIFY(helperExists); // there is one to leave out
+
+        // Tab goes round by the tab indexes; the page is met at the view's place.
+        QStringList seen;
+        for (int i = 0; i < tabs.size(); ++i) {
+            const QString now = focusedControl(window);
+            seen << now;
+            if (now == u"WebBrowser1") {
+                // In the view, the page and the view report the focus.
+                QVERIFY(banner->state().focused);
+                QVERIFY(banner->childCount() > 0);
+                focused.clear();
+                focusedBelow(program, focused);
+                for (QAccessibleInterface *f : std::as_const(focused))
+                    QVERIFY(f == banner || banner->object() == f->object()
+                            || view->isAncestorOf(qobject_cast<QWidget *>(f->object()))
+                            || !f->object() || !f->object()->isWidgetType());
+            }
+            if (i + 1 == tabs.size())
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            // The engine may pass the focus on from the page a turn later.
+            QTRY_VERIFY_WITH_TIMEOUT(focusedControl(window) != now || tabs.value(i + 1) == now, engineTimeout);
+        }
+        QCOMPARE(seen, tabs);
+        QVERIFY(!banner->state().focused);
+        QCOMPARE(banner->childCount(), 0);
+    }
+};
+
+ORVELA_BANNER_TEST_MAIN(BannerAccessibilityTest)
+#include "test_banner_accessibility.moc"

@@ -1,0 +1,402 @@
+// The key by keyboard alone: keys typed through the X server (XTest, as
+// xdotool sends them) on real step windows, and the focus indicator read
+// back from the screen.
+#include "navigation/keynavigator.h"
+#include "support/keytesting.h"
+#include "support/keytour.h"
+#include "window/optionbutton.h"
+#include "window/picturebox.h"
+#include "window/pictures.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Orvela;
+using namespace KeyTesting;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Types the keys (X key names) through the X server, to the window that has
+// the X input focus, as a keyboard does.
+bool typeKeys(const QStringList &keys)
+{
+    return QProcess::execute(u"xdotool"_s, QStringList{u"key"_s, u"--clearmodifiers"_s} + keys) == 0;
+}
+
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+// What the box shows as laid out: its background, its picture on top.
+QImage laidOut(PictureBox *box)
+{
+    QImage image(box->size(), QImage::Format_RGB32);
+    image.fill(box->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.drawPixmap(QPoint(0, 0), box->picture());
+    return image;
+}
+
+QImage onScreen(StepWindow *window, QWidget *control)
+{
+    const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+    return screenshot(window).copy(r);
+}
+
+// Pixels that differ from the laid-out box, and how many of them lie on the
+// two-pixel ring inside its edge.
+struct Difference {
+    int pixels = 0;
+    int onRing = 0;
+    bool allSides = false;
+};
+
+Difference differenceFromLayout(StepWindow *window, PictureBox *box)
+{
+    const QImage shown = onScreen(window, box);
+    const QImage expected = laidOut(box);
+    Difference d;
+    bool top = false, bottom = false, left = false, right = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) == expected.pixel(x, y))
+                continue;
+            ++d.pixels;
+            const bool ring = x < 2 || y < 2 || x >= shown.width() - 2 || y >= shown.height() - 2;
+            d.onRing += ring;
+            top |= y < 2;
+            bottom |= y >= shown.height() - 2;
+            left |= x < 2;
+            right |= x >= shown.width() - 2;
+        }
+    }
+    d.allSides = top && bottom && left && right;
+    return d;
+}
+
+} // namespace
+
+class KeyboardTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PictureLibrary> m_pictures;
+    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<QSignalSpy> m_finished;
+
+    // The window the user works in has the keyboard, as a window manager
+    // gives a new window the input focus.
+    StepWindow *activeWindow()
+    {
+        StepWindow *window = nullptr;
+        [&] {
+            QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
+            window = onlyWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }();
+        return window;
+    }
+
+    void startKey()
+    {
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        m_nav = std::make_unique<KeyNavigator>(context);
+        m_finished = std::make_unique<QSignalSpy>(m_nav.get(), &KeyNavigator::finished);
+        m_nav->start();
+    }
+
+    // Tab until the focus is on the control that matches.
+    void tabTo(const std::function<bool(QWidget *)> &matches, const char *what)
+    {
+        for (int i = 0; i < 30; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (matches(focus))
+                return;
+            QVERIFY(typeKeys({u"Tab"_s}));
+            QTRY_VERIFY(QApplication::focusWidget() != focus);
+        }
+        QFAIL(what);
+    }
+
+    void tabTo(const QString &name)
+    {
+        tabTo([name](QWidget *w) { return w->objectName() == name; }, qPrintable(name));
+    }
+
+    // Selects option n by keyboard: Tab into the group, Space, arrows.
+    void chooseByKeyboard(int n)
+    {
+        tabTo([](QWidget *w) { return qobject_cast<OptionButton *>(w) != nullptr; }, "an option");
+        QVERIFY(typeKeys({u"space"_s}));
+        QTRY_VERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
+        const QString wanted = u"Option"_s + QString::number(n);
+        for (int i = 0; i < 3 && focusName() != wanted; ++i) {
+            const bool right = focusName() < wanted;
+            const QString before = focusName();
+            QVERIFY(typeKeys({right ? u"Right"_s : u"Left"_s}));
+            QTRY_VERIFY(focusName() != before);
+        }
+        QCOMPARE(focusName(), wanted);
+        QVERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
+    }
+
+    // Presses the named control by keyboard and waits for the step reached.
+    void pressTo(const QString &control, const QString &key, const QString &expected)
+    {
+        StepWindow *before = onlyWindow();
+        tabTo(control);
+        QVERIFY(typeKeys({key}));
+        QTRY_VERIFY(onlyWindow() && onlyWindow() != before && onlyWindow()->isVisible());
+        QCOMPARE(onlyWindow()->stepId(), expected);
+        QCOMPARE(stepWindows().size(), 1);
+        QCOMPARE(m_finished->count(), 0);
+        activeWindow();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_pictures = std::make_unique<PictureLibrary>();
+        QVERIFY2(QProcess::execute(u"xdotool"_s, {u"version"_s}) == 0, "xdotool is needed");
+    }
+
+    void cleanup()
+    {
+        m_finished.reset();
+        m_nav.reset();
+        settle();
+        QVERIFY(stepWindows().isEmpty());
+    }
+
+    // From f1 to a result step and back to f1 by the keyboard alone, then
+    // Close ends the program.
+    void walkByKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("f1a11") << QList<int>{1, 1, 1, 1}
+                               << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a11"_s};
+        QTest::newRow("f1a121") << QList<int>{1, 1, 1, 2, 1}
+                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a121"_s};
+        QTest::newRow("f1a122") << QList<int>{1, 1, 1, 2, 2}
+                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a122"_s};
+    }
+
+    void walkByKeyboard()
+    {
+        QFETCH(QList<int>, choices);
+        QFETCH(QStringList, steps);
+        startKey();
+        activeWindow();
+        QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
+        // Forward: each choice by Space and arrows, Next by Return.
+        for (int i = 0; i < choices.size(); ++i) {
+            chooseByKeyboard(choices[i]);
+            pressTo(u"ileri"_s, u"Return"_s, steps[i]);
+        }
+        // Back to f1: Back by Space, and by keypad Enter.
+        QStringList back = steps;
+        back.removeLast();
+        back.prepend(u"f1"_s);
+        for (int i = int(back.size()) - 1; i >= 0; --i)
+            pressTo(u"geri"_s, i % 2 ? u"space"_s : u"KP_Enter"_s, back[i]);
+        tabTo(u"kapat"_s);
+        QVERIFY(typeKeys({u"Return"_s}));
+        QTRY_COMPARE(m_finished->count(), 1);
+        QVERIFY(stepWindows().isEmpty());
+    }
+
+    // Both messages come up on Next by keyboard and go with a key.
+    void messagesByKeyboard_data()
+    {
+        QTest::addColumn<int>("option"); // 0: nothing selected
+        QTest::addColumn<QString>("dismiss");
+        QTest::addColumn<QString>("text");
+        for (const char *key : {"Return", "space", "Escape"}) {
+            QTest::addRow("no selection, %s", key) << 0 << QString::fromLatin1(key) << u"Lütfen birini seçiniz !"_s;
+            QTest::addRow("under construction, %s", key) << 2 << QString::fromLatin1(key) << u"Yapım aşamasında"_s;
+        }
+    }
+
+    void messagesByKeyboard()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, dismiss);
+        QFETCH(QString, text);
+        startKey();
+        StepWindow *f1 = activeWindow();
+        if (option)
+            chooseByKeyboard(option);
+        tabTo(u"ileri"_s);
+        // The box is modal: it is read and dismissed from inside its own loop,
+        // by a key typed once it has the keyboard.
+        QString shownText;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !shownText.isEmpty() || QApplication::activeWindow() != box)
+                return;
+            shownText = box->text();
+            typeKeys({dismiss});
+        });
+        poll.start();
+        QVERIFY(typeKeys({u"Return"_s}));
+        QTRY_COMPARE(shownText, text);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        poll.stop();
+        settle();
+        // The step stays, its choice as it was, and the keyboard goes on.
+        QCOMPARE(onlyWindow(), f1);
+        for (OptionButton *o : f1->findChildren<OptionButton *>())
+            QCOMPARE(o->isChecked(), o->objectName() == u"Option"_s + QString::number(option));
+        f1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f1));
+        tabTo(u"kapat"_s);
+        QVERIFY(typeKeys({u"Return"_s}));
+        QTRY_COMPARE(m_finished->count(), 1);
+    }
+
+    // A held key repeats; the window it opens takes none of the repeats.
+    void heldReturnGivesOneStep()
+    {
+        startKey();
+        activeWindow();
+        chooseByKeyboard(1);
+        tabTo(u"ileri"_s);
+        // Counts the repeats that reach the next window's focused control,
+        // and any message box that comes up.
+        struct Watch : QObject {
+            QPointer<QWidget> target;
+            int repeats = 0;
+            int boxes = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress && o == target
+                    && static_cast<QKeyEvent *>(e)->isAutoRepeat())
+                    ++repeats;
+                if (e->type() == QEvent::Show && qobject_cast<QMessageBox *>(o))
+                    ++boxes;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        QVERIFY(QProcess::execute(u"xdotool"_s, {u"keydown"_s, u"Return"_s}) == 0);
+        QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
+        watch.target = control(activeWindow(), "ileri");
+        QCOMPARE(QApplication::focusWidget(), watch.target.data());
+        // The server repeats the held key, to the new window.
+        QTRY_VERIFY_WITH_TIMEOUT(watch.repeats >= 3, 10000);
+        QVERIFY(QProcess::execute(u"xdotool"_s, {u"keyup"_s, u"Return"_s}) == 0);
+        settle();
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(onlyWindow()->stepId(), u"f1ab"_s);
+        QCOMPARE(watch.boxes, 0); // Next on f1ab with nothing chosen would ask
+        QCOMPARE(m_finished->count(), 0);
+    }
+
+    // The focused picture box as laid out when the window opens at start or
+    // after a click, with the focus frame after the keyboard.
+    void focusIndicator_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("focused"); // the box that has the focus
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at start") << u"start"_s << u"ileri"_s << false;
+        QTest::newRow("after Tab") << u"tab"_s << u"kapat"_s << true;
+        QTest::newRow("Tab, then a click") << u"tab click"_s << u"logo"_s << false;
+        QTest::newRow("opened by Return") << u"return"_s << u"ileri"_s << true;
+        QTest::newRow("opened by a click") << u"click"_s << u"ileri"_s << false;
+        QTest::newRow("opened by a click after Tab") << u"tab option click"_s << u"ileri"_s << false;
+    }
+
+    void focusIndicator()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, focused);
+        QFETCH(bool, shown);
+        startKey();
+        StepWindow *window = activeWindow();
+        if (how.contains(u"tab"))
+            tabTo(u"kapat"_s);
+        if (how.contains(u"click") && !how.contains(u"option"))
+            click(control(window, "logo"));
+        if (how == u"return" || how.contains(u"option")) {
+            chooseOption(window, 1);
+            if (how == u"return") {
+                tabTo(u"ileri"_s);
+                QVERIFY(typeKeys({u"Return"_s}));
+            } else {
+                click(control(window, "ileri"));
+            }
+            QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
+            window = activeWindow();
+        } else if (how == u"click") {
+            chooseOption(window, 1);
+            click(control(window, "ileri"));
+            QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
+            window = activeWindow();
+        }
+        QCOMPARE(focusName(), focused);
+        auto *box = qobject_cast<PictureBox *>(QApplication::focusWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (shown) {
+            Difference d;
+            QTRY_VERIFY((d = differenceFromLayout(window, box)).pixels > 0);
+            // The style's focus frame, all round inside the edge (a style
+            // may tint the inside too).
+            QVERIFY(d.allSides);
+            QVERIFY(d.onRing >= 2 * (box->width() + box->height()) - 4);
+        } else {
+            QCOMPARE(differenceFromLayout(window, box).pixels, 0);
+        }
+        // No other picture box shows anything but its picture.
+        for (PictureBox *other : window->findChildren<PictureBox *>())
+            if (other != box && other->isVisible())
+                QVERIFY2(differenceFromLayout(window, other).pixels == 0, qPrintable(other->objectName()));
+    }
+
+    // A walk by mouse gives every window exactly as it looks when opened on
+    // its own: no focus frame anywhere.
+    void mouseWalkLooksAsLaidOut()
+    {
+        startKey();
+        activeWindow();
+        for (const QString &entry : KeyTour::fullRound()) {
+            KeyTour::act(onlyWindow(), entry.section(u':', 0, 0));
+            settle();
+            StepWindow *window = activeWindow();
+            QCOMPARE(window->stepId(), entry.section(u':', 1));
+            const QImage walked = screenshot(window);
+            auto fresh = openStepWindow(*m_pictures, window->stepId());
+            QVERIFY(fresh);
+            fresh->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
+            QCOMPARE(screenshot(fresh.get()), walked);
+            fresh.reset();
+            settle();
+            for (PictureBox *box : window->findChildren<PictureBox *>())
+                if (box->isVisible())
+                    QVERIFY2(differenceFromLayout(window, box).pixels == 0, qPrintable(box->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "test_keyboard.moc"
