@@ -38,8 +38,12 @@ QStringList WebBannerEngine::defaultModuleDirs()
 
 void WebBannerEngine::prepareProcess()
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Nothing to do before QApplication today; kept as the one place for it.
+}
+
+bool WebBannerEngine::canStartEngine()
+{
+    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
 }
 
 BannerViewFactory WebBannerEngine::factory()
@@ -55,6 +59,14 @@ WebBannerSession *WebBannerEngine::session()
     if (m_tried)
         return m_session;
     m_tried = true;
+    if (!canStartEngine()) {
+        m_error = u"the web engine's sandbox cannot run as root"_s;
+        return nullptr;
+    }
+    // The engine asks for OpenGL contexts shared across the application,
+    // which it makes itself when it starts; said here, before it is loaded,
+    // it does not warn that it was loaded late.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
         auto *module = qobject_cast<WebBannerModule *>(loader->instance());
@@ -131,8 +143,10 @@ void WebBannerView::startEngine()
     m_starting = true;
     WebBannerSession *session = m_engine->session();
     m_starting = false;
-    if (!session)
+    if (!session) {
+        Q_EMIT navigateError();
         return;
+    }
 
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
@@ -148,8 +162,10 @@ void WebBannerView::startEngine()
         linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
     };
     m_web = session->createView(this, std::move(events));
-    if (!m_web)
+    if (!m_web) {
+        Q_EMIT navigateError();
         return;
+    }
     m_web->setGeometry(rect());
     setFocusProxy(m_web);
     m_web->show();

@@ -1,6 +1,7 @@
 #include "banner/engine/bannerpage.h"
 
 #include <QAuthenticator>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QUuid>
@@ -13,7 +14,10 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWheelEvent>
 #include <QWidget>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +29,27 @@ constexpr auto errorPageScheme = "chrome-error"_L1;
 // How long after the user's click or key on the strip a link may go to the
 // desktop: the engine asks at once, well within this.
 constexpr int userActionLifetime = 1000;
+// Console messages a page may send in a second. Each one is handed to this
+// process, which a page logging without pause outruns: its messages would
+// pile up here without bound. A page going past it loses its renderer.
+constexpr int consoleMessagesPerSecond = 500;
+
+// The next (or previous) control of the window after the strip in the focus
+// chain, skipping the strip and everything inside it.
+QWidget *focusAfter(QWidget *strip, bool next)
+{
+    QWidget *w = strip;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == strip)
+            return nullptr;
+        if (strip->isAncestorOf(w) || w->window() != strip->window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+            && !w->focusProxy())
+            return w;
+    }
+}
 
 } // namespace
 
@@ -39,6 +64,15 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
     installFrameReporter();
+    // No sound, whatever the page plays.
+    setAudioMuted(true);
+    // A renderer that dies (killed, crashed, out of memory) leaves nothing
+    // to show: the strip goes offline.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this](RenderProcessTerminationStatus, int) {
+                m_rendererGone = true;
+                m_events.navigateError();
+            });
     connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
 
@@ -91,8 +125,37 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         m_userAction.setRemainingTime(userActionLifetime);
         break;
-    case QEvent::KeyPress:
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+    case QEvent::Wheel:
+        // Ctrl and the wheel would zoom the page.
+        if (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)
+            return true;
+        break;
+    case QEvent::NativeGesture:
+        return true;
+    case QEvent::Polish:
+        // A dialog of the engine (the colour picker of an input) never shows
+        // over the key: it is kept off the screen, not modal, and refused.
+        if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            dialog->setWindowModality(Qt::NonModal);
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Tab and Shift+Tab leave the strip, whatever the page does with keys.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (leaveStrip(static_cast<QWidget *>(watched),
+                           key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)))
+                return true;
+        }
+        // Zoom keys never reach the engine.
+        if ((key->modifiers() & Qt::ControlModifier)
+            && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus
+                || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0))
+            return true;
+        switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
@@ -102,10 +165,40 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         break;
+    }
     default:
         break;
     }
     return QWebEnginePage::eventFilter(watched, event);
+}
+
+bool BannerPage::leaveStrip(QWidget *from, bool next)
+{
+    // The strip is the widget the engine's view sits in.
+    QWidget *strip = from;
+    while (strip && !strip->inherits("QWebEngineView"))
+        strip = strip->parentWidget();
+    if (strip && strip->parentWidget())
+        strip = strip->parentWidget();
+    if (!strip)
+        return false;
+    QWidget *target = focusAfter(strip, next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void BannerPage::endRenderer()
+{
+    // The engine has no call that ends a renderer; its process is a child
+    // of this one, and its end is reported like any other.
+    if (m_rendererGone)
+        return;
+    m_rendererGone = true;
+    if (const qint64 pid = renderProcessPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    m_events.navigateError();
 }
 
 void BannerPage::installFrameReporter()
@@ -147,6 +240,17 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
                                           int, const QString &)
 {
+    // A page flooding the console is ended before its messages can pile up.
+    if (m_rendererGone)
+        return;
+    if (!m_consoleWindow.isValid() || m_consoleWindow.hasExpired(1000)) {
+        m_consoleWindow.start();
+        m_consoleCount = 0;
+    }
+    if (++m_consoleCount > consoleMessagesPerSecond) {
+        endRenderer();
+        return;
+    }
     // Only the frame reporter's messages count; the page's own are dropped.
     if (!message.startsWith(m_token) || message.size() <= m_token.size()
         || message.at(m_token.size()) != u' ')

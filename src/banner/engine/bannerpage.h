@@ -3,6 +3,7 @@
 #include "banner/webbannermodule.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
@@ -12,8 +13,9 @@ namespace Orvela {
 
 // The page of one banner strip. The remote page is untrusted: it opens no
 // window or dialog, gets no permission, and cannot move the strip to another
-// address. Reports the completion and failure of the page's and of every
-// frame's document.
+// address. It is muted, cannot zoom, keep the focus or flood this process,
+// and a dead renderer counts as a failed page. Reports the completion and
+// failure of the page's and of every frame's document.
 class BannerPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -45,6 +47,11 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void installFrameReporter();
     void openOutside(const QUrl &url);
+    // Moves the focus from inside the strip to the window's next (or
+    // previous) control; false when there is none.
+    bool leaveStrip(QWidget *from, bool next);
+    // Ends the page's renderer; the strip goes offline.
+    void endRenderer();
 
     WebBannerEvents m_events;
     // Until when a link may go to the desktop after the user's last action.
@@ -52,6 +59,10 @@ private:
     // Marks the frame reporter's messages; the page's own scripts cannot
     // read it, so they cannot pass for a frame.
     QString m_token;
+    // Console messages in the current second.
+    QElapsedTimer m_consoleWindow;
+    int m_consoleCount = 0;
+    bool m_rendererGone = false;
 };
 
 // http and https, the only schemes a banner may load or hand on.

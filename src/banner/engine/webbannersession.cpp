@@ -12,6 +12,9 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // Qt's context shared by every OpenGL user of the application, which the
@@ -25,6 +28,10 @@ QT_END_NAMESPACE
 namespace Orvela {
 namespace {
 
+// The bound of a renderer's script heap: far above what a banner needs, low
+// enough that a page allocating without end loses its renderer in seconds.
+constexpr int scriptHeapMiB = 256;
+
 void releaseShareContext()
 {
     // Runs after the engine's own clean-up, which is registered later.
@@ -32,19 +39,29 @@ void releaseShareContext()
     qt_gl_set_global_share_context(nullptr);
 }
 
-// The engine's switches, read when it starts. It draws in software (its
-// views are drawn in software anyway, and the graphics driver keeps no shader
-// cache on disk), makes no network contact of its own and, like the rest of
-// the program, writes no log: only its fatal errors reach standard error.
+// The engine's switches, read when it starts, each added unless whoever
+// started the program gave it. It draws in software (its views are drawn in
+// software anyway, and the graphics driver keeps no shader cache on disk),
+// makes no network contact of its own, writes no log, and ends a renderer
+// whose page's script heap goes past a bound. An audio context waits for a
+// user action, as media do.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QByteArray flag : {QByteArrayLiteral("--disable-gpu"),
-                                  QByteArrayLiteral("--disable-background-networking"),
-                                  QByteArrayLiteral("--log-level=3")}) {
-        if (!flags.split(' ').contains(flag))
+    const QList<QByteArray> given = flags.split(' ');
+    auto add = [&](const QByteArray &flag) {
+        const QByteArray name = flag.left(flag.indexOf('='));
+        const bool present = std::any_of(given.cbegin(), given.cend(), [&](const QByteArray &f) {
+            return f == name || f.startsWith(name + '=');
+        });
+        if (!present)
             flags += (flags.isEmpty() ? "" : " ") + flag;
-    }
+    };
+    add("--disable-gpu");
+    add("--disable-background-networking");
+    add("--log-level=3");
+    add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
+    add("--autoplay-policy=document-user-activation-required");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // The engine's start-up report; QT_LOGGING_RULES still wins when set.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
@@ -53,6 +70,17 @@ void setEngineSwitches()
     if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
         qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
+
+// The variables the engine's switches are set in; what they held when the
+// engine was started is put back once it runs, so that programs started
+// later from the program (the browser for a link) do not get them.
+constexpr const char *engineVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "MESA_SHADER_CACHE_DISABLE"};
+
+struct SavedVariable {
+    const char *name;
+    bool set;
+    QByteArray value;
+};
 
 // Before the engine starts.
 void shareOpenGLContexts()
@@ -102,10 +130,34 @@ void makeSafe(QWebEngineSettings *s)
 
 } // namespace
 
+// Runs f with the process's standard error on /dev/null: what the engine
+// says as it starts (that its sandbox was turned off by the user), and the
+// standard error its helper processes inherit as they are started then (the
+// zygotes, which start every renderer: a renderer's reports as it dies of
+// memory or of its sandbox). The program's own failures go out as before.
+template<typename F>
+void withQuietStandardError(F f)
+{
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        ::close(null);
+    f();
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+}
+
 void WebOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
+    // A service worker's script is never fetched: none can register, so none
+    // answers for the page.
     const QString scheme = info.requestUrl().scheme();
-    if (scheme != u"http" && scheme != u"https")
+    if ((scheme != u"http" && scheme != u"https")
+        || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker)
         info.block(true);
 }
 
@@ -116,27 +168,55 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     // view drawn with OpenGL would make its window change its surface, that
     // is, be made anew, once the view appears in it.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QList<SavedVariable> saved;
+    for (const char *name : engineVariables)
+        saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     setEngineSwitches();
     shareOpenGLContexts();
-    m_profile = new QWebEngineProfile(this); // no storage name: off the record
-    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->setUrlRequestInterceptor(new WebOnlyInterceptor(m_profile));
-    makeSafe(m_profile->settings());
-    // Downloads are refused.
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    // The engine starts with its first profile and reads its switches then.
+    withQuietStandardError([this] { delete createProfile(this); });
+    for (const SavedVariable &variable : std::as_const(saved)) {
+        if (variable.set)
+            qputenv(variable.name, variable.value);
+        else
+            qunsetenv(variable.name);
+    }
 }
 
 WebBannerSessionObject::~WebBannerSessionObject() = default;
+
+QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
+{
+    auto *profile = new QWebEngineProfile(parent); // no storage name: off the record
+    // What the engine cannot help writing goes to the program's private
+    // folder, removed when the program ends: the folders it makes for an
+    // off-the-record profile, and a download's body before it is refused.
+    if (m_files.isValid()) {
+        profile->setPersistentStoragePath(m_files.filePath(u"storage"_s));
+        profile->setCachePath(m_files.filePath(u"cache"_s));
+        profile->setDownloadPath(m_files.filePath(u"downloads"_s));
+    }
+    profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setSpellCheckEnabled(false);
+    profile->setUrlRequestInterceptor(new WebOnlyInterceptor(profile));
+    makeSafe(profile->settings());
+    // Downloads are refused.
+    connect(profile, &QWebEngineProfile::downloadRequested, profile,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    return profile;
+}
 
 QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents events)
 {
     auto *view = new QWebEngineView(parent);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAcceptDrops(false);
-    auto *page = new BannerPage(m_profile, std::move(events), view);
+    // Every view has a profile of its own, gone with it: each window's page
+    // starts as a first visit, with no cookie, storage or cache of another.
+    // The page goes with its profile, before it.
+    QWebEngineProfile *profile = createProfile(view);
+    auto *page = new BannerPage(profile, std::move(events), profile);
     page->watchUserInput(view);
     view->setPage(page);
     return view;
