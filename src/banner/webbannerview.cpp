@@ -6,16 +6,56 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QOpenGLContext>
 #include <QResizeEvent>
 
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
+// Qt's context shared by every OpenGL user of the application.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
 namespace Orvela {
 namespace {
 
 constexpr auto moduleName = "orvela_webbanner"_L1;
+
+void releaseShareContext()
+{
+    // Runs after the engine's own clean-up, which is registered later.
+    delete qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The engine needs Qt's context shared by every OpenGL user of the
+// application, and looks for it as soon as it is loaded. QApplication makes
+// it only when asked before it starts, which would put an OpenGL set-up into
+// every start of the program; made here, just before the engine is loaded,
+// the engine finds it and does not warn that it was loaded late.
+void shareOpenGLContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    // Made in this process; Mesa would keep its shader cache under the
+    // user's cache folder. The variable is put back at once, so that
+    // programs started later do not get it.
+    const bool given = qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE");
+    const QByteArray value = qgetenv("MESA_SHADER_CACHE_DISABLE");
+    if (!given)
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    if (!given)
+        qunsetenv("MESA_SHADER_CACHE_DISABLE");
+    else
+        qputenv("MESA_SHADER_CACHE_DISABLE", value);
+    qAddPostRoutine(releaseShareContext);
+}
 
 } // namespace
 
@@ -63,10 +103,7 @@ WebBannerSession *WebBannerEngine::session()
         m_error = u"the web engine's sandbox cannot run as root"_s;
         return nullptr;
     }
-    // The engine asks for OpenGL contexts shared across the application,
-    // which it makes itself when it starts; said here, before it is loaded,
-    // it does not warn that it was loaded late.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    shareOpenGLContexts();
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
         auto *module = qobject_cast<WebBannerModule *>(loader->instance());

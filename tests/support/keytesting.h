@@ -2,6 +2,7 @@
 
 #include "window/stepwindow.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
@@ -63,6 +64,8 @@ public:
     bool installNone();
     // The calls so far, one line each.
     QStringList calls() const;
+    // The environment the last call ran with.
+    QHash<QString, QString> lastEnvironment() const;
     void clear();
 
 private:

@@ -64,6 +64,7 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
     installFrameReporter();
+    installClipboardGuard();
     // No sound, whatever the page plays.
     setAudioMuted(true);
     // A renderer that dies (killed, crashed, out of memory) leaves nothing
@@ -214,6 +215,41 @@ void BannerPage::installFrameReporter()
     script.setSourceCode(
         u"(function(){ if (window !== window.top) console.log('%1 ' + window.location.href); })();"_s
             .arg(m_token));
+    scripts().insert(script);
+}
+
+void BannerPage::installClipboardGuard()
+{
+    // The page writes neither the clipboard nor the selection, even after a
+    // click: its copy and cut handlers never run (they could put anything
+    // there), no text of it is ever selected (a selection is the X primary
+    // selection, and what a copy would take), and so a copy finds nothing.
+    // Runs before the page's scripts, in a world of its own.
+    QWebEngineScript script;
+    script.setName(u"clipboard-guard"_s);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(uR"((function () {
+  const clear = () => {
+    const s = document.getSelection();
+    if (s && s.rangeCount) s.removeAllRanges();
+    const e = document.activeElement;
+    if (e && typeof e.selectionEnd === 'number' && e.selectionStart !== e.selectionEnd)
+      try { e.setSelectionRange(e.selectionEnd, e.selectionEnd); } catch (x) {}
+  };
+  for (const type of ['copy', 'cut', 'beforecopy', 'beforecut'])
+    window.addEventListener(type, e => { e.stopImmediatePropagation(); clear(); }, true);
+  document.addEventListener('selectionchange', clear, true);
+  window.addEventListener('select', clear, true);
+  document.addEventListener('selectstart', e => e.preventDefault(), true);
+  const style = () => {
+    const s = document.createElement('style');
+    s.textContent = '*, *::before, *::after { user-select: none !important; -webkit-user-select: none !important; }';
+    (document.head || document.documentElement).appendChild(s);
+  };
+  if (document.documentElement) style(); else document.addEventListener('DOMContentLoaded', style);
+})();)"_s);
     scripts().insert(script);
 }
 

@@ -46,6 +46,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void installFrameReporter();
+    void installClipboardGuard();
     void openOutside(const QUrl &url);
     // Moves the focus from inside the strip to the window's next (or
     // previous) control; false when there is none.

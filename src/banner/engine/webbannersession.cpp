@@ -3,8 +3,9 @@
 #include "banner/engine/bannerpage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -17,14 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-// Qt's context shared by every OpenGL user of the application, which the
-// engine needs. QApplication makes it only when asked before it starts,
-// which would put an OpenGL set-up into every start of the program.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
-QT_END_NAMESPACE
-
 namespace Orvela {
 namespace {
 
@@ -32,19 +25,11 @@ namespace {
 // enough that a page allocating without end loses its renderer in seconds.
 constexpr int scriptHeapMiB = 256;
 
-void releaseShareContext()
-{
-    // Runs after the engine's own clean-up, which is registered later.
-    delete qt_gl_global_share_context();
-    qt_gl_set_global_share_context(nullptr);
-}
-
 // The engine's switches, read when it starts, each added unless whoever
 // started the program gave it. It draws in software (its views are drawn in
-// software anyway, and the graphics driver keeps no shader cache on disk),
+// software anyway),
 // makes no network contact of its own, writes no log, and ends a renderer
-// whose page's script heap goes past a bound. An audio context waits for a
-// user action, as media do.
+// whose page's script heap goes past a bound.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -61,37 +46,24 @@ void setEngineSwitches()
     add("--disable-background-networking");
     add("--log-level=3");
     add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
-    add("--autoplay-policy=document-user-activation-required");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // The engine's start-up report; QT_LOGGING_RULES still wins when set.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
-    // The OpenGL context the engine needs is made in this process; Mesa
-    // would keep its shader cache under the user's cache folder.
-    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
-        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
 // The variables the engine's switches are set in; what they held when the
 // engine was started is put back once it runs, so that programs started
 // later from the program (the browser for a link) do not get them.
-constexpr const char *engineVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "MESA_SHADER_CACHE_DISABLE"};
+// HOME among them: while the engine starts it is the private folder, where
+// the engine keeps the home folder it looks up once (for the certificate
+// store that its first https contact would make under ~/.pki).
+constexpr const char *engineVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "HOME"};
 
 struct SavedVariable {
     const char *name;
     bool set;
     QByteArray value;
 };
-
-// Before the engine starts.
-void shareOpenGLContexts()
-{
-    if (qt_gl_global_share_context())
-        return;
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
-    context->create();
-    qt_gl_set_global_share_context(context);
-    qAddPostRoutine(releaseShareContext);
-}
 
 void makeSafe(QWebEngineSettings *s)
 {
@@ -172,7 +144,8 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     for (const char *name : engineVariables)
         saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     setEngineSwitches();
-    shareOpenGLContexts();
+    if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
+        qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
     // The engine starts with its first profile and reads its switches then.
     withQuietStandardError([this] { delete createProfile(this); });
     for (const SavedVariable &variable : std::as_const(saved)) {
@@ -214,9 +187,10 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     view->setAcceptDrops(false);
     // Every view has a profile of its own, gone with it: each window's page
     // starts as a first visit, with no cookie, storage or cache of another.
-    // The page goes with its profile, before it.
-    QWebEngineProfile *profile = createProfile(view);
-    auto *page = new BannerPage(profile, std::move(events), profile);
+    QWebEngineProfile *profile = createProfile(nullptr);
+    auto *page = new BannerPage(profile, std::move(events), view);
+    // The profile is the view's last child, so that it goes after the page.
+    profile->setParent(view);
     page->watchUserInput(view);
     view->setPage(page);
     return view;
