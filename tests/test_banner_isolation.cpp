@@ -151,13 +151,14 @@ class BannerIsolationTest : public QObject
                                  engineTimeout);
     }
 
-    // Anything shown but the step window, or a modal widget.
+    // Anything on the screen but the step window, or a modal widget.
     static QString overTheKey()
     {
         if (QWidget *modal = QApplication::activeModalWidget())
             return u"a modal widget: "_s + QString::fromLatin1(modal->metaObject()->className());
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->isVisible() && !qobject_cast<StepWindow *>(top))
+            if (top->isVisible() && top->windowHandle() && top->windowHandle()->isVisible()
+                && !qobject_cast<StepWindow *>(top))
                 return u"a window: "_s + QString::fromLatin1(top->metaObject()->className());
         return {};
     }
@@ -589,7 +590,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("signal"); // sent by the test to the renderer; 0: none
         QTest::newRow("killed") << QByteArray() << int(SIGKILL);
-        QTest::newRow("crashed") << QByteArray() << int(SIGSEGV);
+        // As a renderer ends on a failed check of its own. (A SIGSEGV sent
+        // from outside is ignored by a sandboxed renderer: it is no crash.)
+        QTest::newRow("crashed") << QByteArray() << int(SIGABRT);
         QTest::newRow("out of memory")
             << QByteArray("<script>onload = () => { report('armed'); const a = [];"
                           " for (;;) a.push(new Array(100000).fill(Math.random())); };</script>")

@@ -27,9 +27,8 @@ constexpr int scriptHeapMiB = 256;
 
 // The engine's switches, read when it starts, each added unless whoever
 // started the program gave it. It draws in software (its views are drawn in
-// software anyway),
-// makes no network contact of its own, writes no log, and ends a renderer
-// whose page's script heap goes past a bound.
+// software anyway), makes no network contact of its own, writes no log, and
+// ends a renderer whose page's script heap goes past a bound.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
