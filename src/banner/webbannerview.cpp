@@ -65,9 +65,14 @@ WebBannerEngine::WebBannerEngine(QStringList moduleDirs, QObject *parent)
 {
 }
 
-// The session (and with it the profile) goes with this object's children.
-// The module stays loaded: the engine cannot be started twice in a process.
-WebBannerEngine::~WebBannerEngine() = default;
+// The session goes with this object's children, after the engine's views
+// still on their way out (each with its profile and page). The module stays
+// loaded: the engine cannot be started twice in a process.
+WebBannerEngine::~WebBannerEngine()
+{
+    if (m_session)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QStringList WebBannerEngine::defaultModuleDirs()
 {
