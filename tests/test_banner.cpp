@@ -162,10 +162,19 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(u"file"_s);
     }
 
-    void sandboxIsOffOnlyForRoot()
+    void sandboxIsNeverTurnedOffByTheProgram()
     {
-        // prepareProcess ran before QApplication (main below).
-        QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), geteuid() == 0);
+        // Only whoever starts the program turns the engine's sandbox off.
+        const QByteArray given = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        WebBannerEngine::prepareProcess();
+        const bool setByProgram = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        const bool mayStart = WebBannerEngine::canStartEngine();
+        if (wasSet)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", given);
+        QVERIFY(!setByProgram);
+        QCOMPARE(mayStart, geteuid() != 0);
     }
 
     void pageLoads()

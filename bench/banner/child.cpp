@@ -2,6 +2,10 @@
 // window with the same controls), "web" with the engine's banner as the
 // program has it. Prints its figures as "key value" lines.
 //   bench_banner_child bare|web <start-ns> <steps>
+// With "flood" the page logs to the console in a tight loop once shown, and
+// the program's own resident memory is printed at the first paint, when the
+// page is shown, and its largest and last value over <steps> seconds.
+//   bench_banner_child flood <start-ns> <seconds>
 #include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
@@ -12,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -93,6 +98,18 @@ bool waitFor(Pred pred, int ms = 30000)
     return true;
 }
 
+// This process's resident memory, in MiB.
+double ownRssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
 void print(const char *key, double value)
 {
     std::printf("%s %.3f\n", key, value);
@@ -104,7 +121,8 @@ void print(const char *key, double value)
 int main(int argc, char *argv[])
 {
     const qint64 started = argc > 2 ? QByteArray(argv[2]).toLongLong() : nowNs();
-    const bool web = argc > 1 && QByteArray(argv[1]) == "web";
+    const bool flood = argc > 1 && QByteArray(argv[1]) == "flood";
+    const bool web = argc > 1 && (QByteArray(argv[1]) == "web" || flood);
     const int steps = argc > 3 ? QByteArray(argv[3]).toInt() : 20;
 
     // As the program's main does.
@@ -118,8 +136,12 @@ int main(int argc, char *argv[])
     const PictureLibrary pictures;
     BannerServer server;
     server.route("/orvela/orvela-reklam.php",
-                 BannerServer::Reply::page("<html><body style='margin:0;background:#1490dc'>"
-                                           "Reklam</body></html>"));
+                 BannerServer::Reply::page(
+                     flood ? QByteArray("<html><body style='margin:0;background:#1490dc'>Reklam<script>"
+                                        "onload = () => setTimeout(() => { for (let n = 0; ; ++n)"
+                                        " console.log('reklam ' + n); }, 200);</script></body></html>")
+                           : QByteArray("<html><body style='margin:0;background:#1490dc'>"
+                                        "Reklam</body></html>")));
     WindowContext context;
     context.pictures = &pictures;
     context.bannerAddress = server.url("/orvela/orvela-reklam.php");
@@ -132,6 +154,7 @@ int main(int argc, char *argv[])
     if (!waitFor([&] { return watch.painted != nullptr; }))
         return 1;
     print("first_paint_ms", (watch.paintedAt - started) / 1e6);
+    const double rssAtPaint = ownRssMiB();
 
     auto online = [](StepWindow *w) {
         return w && !w->control(u"offlineimg")->isVisible();
@@ -146,6 +169,22 @@ int main(int argc, char *argv[])
     const double untilBanner = (nowNs() - started) / 1e6;
     if (web)
         print("banner_online_ms", untilBanner);
+    if (flood) {
+        const double rssOnline = ownRssMiB();
+        double most = rssOnline;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < steps * 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            most = std::max(most, ownRssMiB());
+        }
+        print("rss_first_paint_mib", rssAtPaint);
+        print("rss_page_shown_mib", rssOnline);
+        print("rss_largest_mib", most);
+        print("rss_last_mib", ownRssMiB());
+        print("strip_offline", current() && current()->control(u"offlineimg")->isVisible());
+        return 0;
+    }
 
     // Next to f1ab and Back to f1, each timed from the click to the new
     // window's first paint.

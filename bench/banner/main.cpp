@@ -137,8 +137,9 @@ int main(int argc, char *argv[])
                 figures[mode][it.key()].append(it.value());
             peaks[mode].append(run.peakKiB / 1024.0);
         }
-        const Run bareWeb = runChild(QStringLiteral(BENCH_WEBVIEW), {}, quiet);
+        const Run bareWeb = runChild(QStringLiteral(BENCH_WEBVIEW), {u"webview"_s, u"now"_s}, quiet);
         peaks[u"webview"_s].append(bareWeb.peakKiB / 1024.0);
+        figures[u"webview"_s]["first_page_ms"].append(bareWeb.figures.value("first_page_ms"));
     }
 
     auto fig = [&](const QString &mode, const char *key) { return median(figures[mode][key]); };
@@ -156,6 +157,7 @@ int main(int argc, char *argv[])
         std::printf("%-34s %10.1f %10.1f %8.2f\n", key, bare, web, bare > 0 ? web / bare : 0.0);
     }
     std::printf("%-34s %10s %10.1f\n", "banner_online_ms (web)", "-", fig(u"web"_s, "banner_online_ms"));
+    std::printf("%-34s %10.1f\n", "first page, one-view web program", fig(u"webview"_s, "first_page_ms"));
     std::printf("%-34s %10.1f %10.1f\n", "peak memory, all processes (MiB)", median(peaks[u"bare"_s]),
                 median(peaks[u"web"_s]));
     std::printf("%-34s %10.1f\n", "peak memory, one-view web program", median(peaks[u"webview"_s]));

@@ -1,18 +1,18 @@
-// A bare program with one web view of the strip's size showing the same page.
+// A bare program with one web view of the strip's size showing the same page;
+// prints when the page has loaded, from <start-ns>.
+//   bench_banner_webview webview <start-ns>
 #include "support/bannerserver.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <cstdio>
-
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const qint64 started = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
     QApplication app(argc, argv);
     BannerServer server;
     server.route("/orvela/orvela-reklam.php",
@@ -22,7 +22,10 @@ int main(int argc, char *argv[])
     view.resize(472, 64);
     view.show();
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&](bool ok) {
-        std::printf("loaded %d\n", int(ok));
+        const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        std::printf("loaded %d\nfirst_page_ms %.3f\n", int(ok), (now - started) / 1e6);
         std::fflush(stdout);
         // Let it draw, then end.
         QTimer::singleShot(1500, &app, &QApplication::quit);

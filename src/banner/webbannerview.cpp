@@ -6,16 +6,56 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QOpenGLContext>
 #include <QResizeEvent>
 
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
+// Qt's context shared by every OpenGL user of the application.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
 namespace Orvela {
 namespace {
 
 constexpr auto moduleName = "orvela_webbanner"_L1;
+
+void releaseShareContext()
+{
+    // Runs after the engine's own clean-up, which is registered later.
+    delete qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+}
+
+// The engine needs Qt's context shared by every OpenGL user of the
+// application, and looks for it as soon as it is loaded. QApplication makes
+// it only when asked before it starts, which would put an OpenGL set-up into
+// every start of the program; made here, just before the engine is loaded,
+// the engine finds it and does not warn that it was loaded late.
+void shareOpenGLContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    // Made in this process; Mesa would keep its shader cache under the
+    // user's cache folder. The variable is put back at once, so that
+    // programs started later do not get it.
+    const bool given = qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE");
+    const QByteArray value = qgetenv("MESA_SHADER_CACHE_DISABLE");
+    if (!given)
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    if (!given)
+        qunsetenv("MESA_SHADER_CACHE_DISABLE");
+    else
+        qputenv("MESA_SHADER_CACHE_DISABLE", value);
+    qAddPostRoutine(releaseShareContext);
+}
 
 } // namespace
 
@@ -25,9 +65,14 @@ WebBannerEngine::WebBannerEngine(QStringList moduleDirs, QObject *parent)
 {
 }
 
-// The session (and with it the profile) goes with this object's children.
-// The module stays loaded: the engine cannot be started twice in a process.
-WebBannerEngine::~WebBannerEngine() = default;
+// The session goes with this object's children, after the engine's views
+// still on their way out (each with its profile and page). The module stays
+// loaded: the engine cannot be started twice in a process.
+WebBannerEngine::~WebBannerEngine()
+{
+    if (m_session)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QStringList WebBannerEngine::defaultModuleDirs()
 {
@@ -38,8 +83,12 @@ QStringList WebBannerEngine::defaultModuleDirs()
 
 void WebBannerEngine::prepareProcess()
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Nothing to do before QApplication today; kept as the one place for it.
+}
+
+bool WebBannerEngine::canStartEngine()
+{
+    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
 }
 
 BannerViewFactory WebBannerEngine::factory()
@@ -55,6 +104,11 @@ WebBannerSession *WebBannerEngine::session()
     if (m_tried)
         return m_session;
     m_tried = true;
+    if (!canStartEngine()) {
+        m_error = u"the web engine's sandbox cannot run as root"_s;
+        return nullptr;
+    }
+    shareOpenGLContexts();
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
         auto *module = qobject_cast<WebBannerModule *>(loader->instance());
@@ -131,8 +185,10 @@ void WebBannerView::startEngine()
     m_starting = true;
     WebBannerSession *session = m_engine->session();
     m_starting = false;
-    if (!session)
+    if (!session) {
+        Q_EMIT navigateError();
         return;
+    }
 
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
@@ -148,8 +204,10 @@ void WebBannerView::startEngine()
         linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
     };
     m_web = session->createView(this, std::move(events));
-    if (!m_web)
+    if (!m_web) {
+        Q_EMIT navigateError();
         return;
+    }
     m_web->setGeometry(rect());
     setFocusProxy(m_web);
     m_web->show();

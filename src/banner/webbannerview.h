@@ -26,9 +26,13 @@ public:
     static QStringList defaultModuleDirs();
 
     // Readies the process for the engine; call before QApplication exists.
-    // The engine's sandbox stays on, except for root, where the engine
-    // refuses to start with it.
+    // The engine's sandbox is never turned off here.
     static void prepareProcess();
+
+    // Whether the engine may start in this process: its renderers run in the
+    // engine's sandbox, which cannot run as root; there only whoever starts
+    // the program can turn it off (QTWEBENGINE_DISABLE_SANDBOX).
+    static bool canStartEngine();
 
     // Makes WebBannerView instances of this engine.
     BannerViewFactory factory();
@@ -52,7 +56,7 @@ private:
 // the engine itself, is made only after the window's first paint, so that the
 // engine never delays a window; until then the strip stays in loading, and
 // the navigation asked for meanwhile is started then. When the engine cannot
-// be started the strip stays in loading, the offline picture in front.
+// be started the strip goes offline, as when the page cannot be loaded.
 class WebBannerView : public BannerView
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "orvela_config.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -20,8 +21,14 @@ void openlink(const QString &target, int showCommand)
     if (!url.isValid())
         return;
     // On Linux this runs xdg-open with the address as one argument (no shell),
-    // or asks the desktop portal when sandboxed. The answer is dropped.
+    // or asks the desktop portal when sandboxed. The answer is dropped, and
+    // so is Qt's warning when the desktop has nothing to open it with: the
+    // program shows no message.
+    QLoggingCategory *category = QLoggingCategory::defaultCategory();
+    const bool warns = category->isWarningEnabled();
+    category->setEnabled(QtWarningMsg, false);
     QDesktopServices::openUrl(url);
+    category->setEnabled(QtWarningMsg, warns);
 }
 
 QString homePageAddress()

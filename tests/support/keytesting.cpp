@@ -135,7 +135,9 @@ bool OpenerStandIn::install()
     QFile script(m_dir.filePath(u"xdg-open"_s));
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\nprintf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
+    // The environment first: a call is complete once its line is there.
+    script.write("#!/bin/sh\nenv -0 > \"$ORVELA_OPEN_LOG.env\"\n"
+                 "printf '%s:%s\\n' \"$#\" \"$*\" >> \"$ORVELA_OPEN_LOG\"\n");
     script.close();
     if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return false;
@@ -162,6 +164,22 @@ QStringList OpenerStandIn::calls() const
 void OpenerStandIn::clear()
 {
     QFile::remove(m_log);
+    QFile::remove(m_log + u".env"_s);
+}
+
+QHash<QString, QString> OpenerStandIn::lastEnvironment() const
+{
+    QHash<QString, QString> environment;
+    QFile f(m_log + u".env"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return environment;
+    for (const QByteArray &entry : f.readAll().split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            environment.insert(QString::fromLocal8Bit(entry.left(equals)),
+                               QString::fromLocal8Bit(entry.mid(equals + 1)));
+    }
+    return environment;
 }
 
 RunningKey::RunningKey(const WindowContext &context)

@@ -3,6 +3,7 @@
 #include "navigation/keynavigator.h"
 #include "window/stepwindow.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QString>
@@ -65,6 +66,8 @@ public:
     bool installNone();
     // The calls so far, one line each.
     QStringList calls() const;
+    // The environment the last call ran with.
+    QHash<QString, QString> lastEnvironment() const;
     void clear();
 
 private:

@@ -1,6 +1,7 @@
 #include "banner/engine/bannerpage.h"
 
 #include <QAuthenticator>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QUuid>
@@ -13,7 +14,10 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWheelEvent>
 #include <QWidget>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +36,28 @@ int portOf(const QUrl &url)
     return port;
 }
 
+// Console messages a page may send in a second. Each one is handed to this
+// process, which a page logging without pause outruns: its messages would
+// pile up here without bound. A page going past it loses its renderer.
+constexpr int consoleMessagesPerSecond = 500;
+
+// The next (or previous) control of the window after the strip in the focus
+// chain, skipping the strip and everything inside it.
+QWidget *focusAfter(QWidget *strip, bool next)
+{
+    QWidget *w = strip;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == strip)
+            return nullptr;
+        if (strip->isAncestorOf(w) || w->window() != strip->window())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+            && !w->focusProxy())
+            return w;
+    }
+}
+
 } // namespace
 
 bool isWebAddress(const QUrl &url)
@@ -45,6 +71,16 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
     installReporters();
+    installClipboardGuard();
+    // No sound, whatever the page plays.
+    setAudioMuted(true);
+    // A renderer that dies (killed, crashed, out of memory) leaves nothing
+    // to show: the strip goes offline.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this](RenderProcessTerminationStatus, int) {
+                m_rendererGone = true;
+                m_events.navigateError();
+            });
     connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
 
@@ -101,18 +137,78 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         m_action = Action::Started;
         break;
-    case QEvent::KeyPress:
-        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
-            m_action = Action::Started;
-        break;
     // A key let go elsewhere ends its action here.
     case QEvent::FocusOut:
         m_action = Action::None;
         break;
+    case QEvent::Wheel:
+        // Ctrl and the wheel would zoom the page.
+        if (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)
+            return true;
+        break;
+    case QEvent::NativeGesture:
+        return true;
+    case QEvent::Polish:
+        // A dialog of the engine (the colour picker of an input) never shows
+        // over the key: it is kept off the screen, not modal, and refused.
+        if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+            dialog->setAttribute(Qt::WA_DontShowOnScreen);
+            dialog->setWindowModality(Qt::NonModal);
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Tab and Shift+Tab leave the strip, whatever the page does with keys.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (leaveStrip(static_cast<QWidget *>(watched),
+                           key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)))
+                return true;
+        }
+        // Zoom keys never reach the engine.
+        if ((key->modifiers() & Qt::ControlModifier)
+            && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus
+                || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0))
+            return true;
+        // A new action; one that has not been handled yet gives way to it.
+        if (!key->isAutoRepeat())
+            m_action = Action::Started;
+        break;
+    }
     default:
         break;
     }
     return QWebEnginePage::eventFilter(watched, event);
+}
+
+bool BannerPage::leaveStrip(QWidget *from, bool next)
+{
+    // The strip is the widget the engine's view sits in.
+    QWidget *strip = from;
+    while (strip && !strip->inherits("QWebEngineView"))
+        strip = strip->parentWidget();
+    if (strip && strip->parentWidget())
+        strip = strip->parentWidget();
+    if (!strip)
+        return false;
+    QWidget *target = focusAfter(strip, next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void BannerPage::endRenderer()
+{
+    // The engine has no call that ends a renderer; its process is a child
+    // of this one, and its end is reported like any other.
+    if (m_rendererGone)
+        return;
+    m_rendererGone = true;
+    if (const qint64 pid = renderProcessPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    m_events.navigateError();
 }
 
 void BannerPage::installReporters()
@@ -160,6 +256,41 @@ on('keyup', afterTask);
     scripts().insert(actions);
 }
 
+void BannerPage::installClipboardGuard()
+{
+    // The page writes neither the clipboard nor the selection, even after a
+    // click: its copy and cut handlers never run (they could put anything
+    // there), no text of it is ever selected (a selection is the X primary
+    // selection, and what a copy would take), and so a copy finds nothing.
+    // Runs before the page's scripts, in a world of its own.
+    QWebEngineScript script;
+    script.setName(u"clipboard-guard"_s);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(uR"((function () {
+  const clear = () => {
+    const s = document.getSelection();
+    if (s && s.rangeCount) s.removeAllRanges();
+    const e = document.activeElement;
+    if (e && typeof e.selectionEnd === 'number' && e.selectionStart !== e.selectionEnd)
+      try { e.setSelectionRange(e.selectionEnd, e.selectionEnd); } catch (x) {}
+  };
+  for (const type of ['copy', 'cut', 'beforecopy', 'beforecut'])
+    window.addEventListener(type, e => { e.stopImmediatePropagation(); clear(); }, true);
+  document.addEventListener('selectionchange', clear, true);
+  window.addEventListener('select', clear, true);
+  document.addEventListener('selectstart', e => e.preventDefault(), true);
+  const style = () => {
+    const s = document.createElement('style');
+    s.textContent = '*, *::before, *::after { user-select: none !important; -webkit-user-select: none !important; }';
+    (document.head || document.documentElement).appendChild(s);
+  };
+  if (document.documentElement) style(); else document.addEventListener('DOMContentLoaded', style);
+})();)"_s);
+    scripts().insert(script);
+}
+
 void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     // Status 400 and up, refused, unreachable and empty answers come as a
@@ -187,6 +318,17 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
 void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message,
                                           int, const QString &)
 {
+    // A page flooding the console is ended before its messages can pile up.
+    if (m_rendererGone)
+        return;
+    if (!m_consoleWindow.isValid() || m_consoleWindow.hasExpired(1000)) {
+        m_consoleWindow.start();
+        m_consoleCount = 0;
+    }
+    if (++m_consoleCount > consoleMessagesPerSecond) {
+        endRenderer();
+        return;
+    }
     // Only the reporters' messages count; the page's own are dropped.
     if (message.size() <= m_token.size() || !message.startsWith(m_token)
         || message.at(m_token.size()) != u' ')

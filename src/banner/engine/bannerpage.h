@@ -2,6 +2,7 @@
 
 #include "banner/webbannermodule.h"
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
@@ -14,8 +15,9 @@ namespace Orvela {
 // page sends it on the makers' host (the host and port of the address it
 // started with) and nowhere else; its frames go anywhere on the web. Each
 // action of the user on the strip may hand one web address to the desktop.
-// Reports the completion and failure of the page's and of every frame's
-// document.
+// It is muted, cannot zoom, keep the focus or flood this process, and a
+// dead renderer counts as a failed page. Reports the completion and failure
+// of the page's and of every frame's document.
 class BannerPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -56,9 +58,15 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void installReporters();
+    void installClipboardGuard();
     bool onMakersHost(const QUrl &url) const;
     bool acceptTopMove(const QUrl &url, NavigationType type);
     bool handOff(const QUrl &url);
+    // Moves the focus from inside the strip to the window's next (or
+    // previous) control; false when there is none.
+    bool leaveStrip(QWidget *from, bool next);
+    // Ends the page's renderer; the strip goes offline.
+    void endRenderer();
 
     WebBannerEvents m_events;
     QUrl m_home;
@@ -68,6 +76,10 @@ private:
     // Marks the reporters' messages; the page's own scripts cannot read it,
     // so they cannot pass for a frame or for the user.
     QString m_token;
+    // Console messages in the current second.
+    QElapsedTimer m_consoleWindow;
+    int m_consoleCount = 0;
+    bool m_rendererGone = false;
 };
 
 // http and https, the only schemes a banner may load or hand on.

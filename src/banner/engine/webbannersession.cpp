@@ -3,8 +3,9 @@
 #include "banner/engine/bannerpage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
-#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -12,58 +13,56 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
-using namespace Qt::StringLiterals;
+#include <fcntl.h>
+#include <unistd.h>
 
-// Qt's context shared by every OpenGL user of the application, which the
-// engine needs. QApplication makes it only when asked before it starts,
-// which would put an OpenGL set-up into every start of the program.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
-QT_END_NAMESPACE
+using namespace Qt::StringLiterals;
 
 namespace Orvela {
 namespace {
 
-void releaseShareContext()
-{
-    // Runs after the engine's own clean-up, which is registered later.
-    delete qt_gl_global_share_context();
-    qt_gl_set_global_share_context(nullptr);
-}
+// The bound of a renderer's script heap: far above what a banner needs, low
+// enough that a page allocating without end loses its renderer in seconds.
+constexpr int scriptHeapMiB = 256;
 
-// The engine's switches, read when it starts. It draws in software (its
-// views are drawn in software anyway, and the graphics driver keeps no shader
-// cache on disk), makes no network contact of its own and, like the rest of
-// the program, writes no log: only its fatal errors reach standard error.
+// The engine's switches, read when it starts, each added unless whoever
+// started the program gave it. It draws in software (its views are drawn in
+// software anyway), makes no network contact of its own, writes no log, and
+// ends a renderer whose page's script heap goes past a bound.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QByteArray flag : {QByteArrayLiteral("--disable-gpu"),
-                                  QByteArrayLiteral("--disable-background-networking"),
-                                  QByteArrayLiteral("--log-level=3")}) {
-        if (!flags.split(' ').contains(flag))
+    const QList<QByteArray> given = flags.split(' ');
+    auto add = [&](const QByteArray &flag) {
+        const QByteArray name = flag.left(flag.indexOf('='));
+        const bool present = std::any_of(given.cbegin(), given.cend(), [&](const QByteArray &f) {
+            return f == name || f.startsWith(name + '=');
+        });
+        if (!present)
             flags += (flags.isEmpty() ? "" : " ") + flag;
-    }
+    };
+    add("--disable-gpu");
+    add("--disable-background-networking");
+    add("--log-level=3");
+    add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     // The engine's start-up report; QT_LOGGING_RULES still wins when set.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
-    // The OpenGL context the engine needs is made in this process; Mesa
-    // would keep its shader cache under the user's cache folder.
-    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
-        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 
-// Before the engine starts.
-void shareOpenGLContexts()
-{
-    if (qt_gl_global_share_context())
-        return;
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
-    context->create();
-    qt_gl_set_global_share_context(context);
-    qAddPostRoutine(releaseShareContext);
-}
+// The variables the engine's switches are set in; what they held when the
+// engine was started is put back once it runs, so that programs started
+// later from the program (the browser for a link) do not get them.
+// HOME among them: while the engine starts it is the private folder, where
+// the engine keeps the home folder it looks up once (for the certificate
+// store that its first https contact would make under ~/.pki).
+constexpr const char *engineVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "HOME"};
+
+struct SavedVariable {
+    const char *name;
+    bool set;
+    QByteArray value;
+};
 
 void makeSafe(QWebEngineSettings *s)
 {
@@ -102,11 +101,35 @@ void makeSafe(QWebEngineSettings *s)
 
 } // namespace
 
+// Runs f with the process's standard error on /dev/null: what the engine
+// says as it starts (that its sandbox was turned off by the user), and the
+// standard error its helper processes inherit as they are started then (the
+// zygotes, which start every renderer: a renderer's reports as it dies of
+// memory or of its sandbox). The program's own failures go out as before.
+template<typename F>
+void withQuietStandardError(F f)
+{
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        ::close(null);
+    f();
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+}
+
 void WebOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    // A data address carries its content in itself: frames may show one.
+    // A data address carries its content in itself: frames may show one. A
+    // service worker's script is never fetched: none can register, so none
+    // answers for the page.
     const QString scheme = info.requestUrl().scheme();
-    if (scheme != u"http" && scheme != u"https" && scheme != u"data")
+    if ((scheme != u"http" && scheme != u"https" && scheme != u"data")
+        || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeServiceWorker)
         info.block(true);
 }
 
@@ -117,27 +140,57 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     // view drawn with OpenGL would make its window change its surface, that
     // is, be made anew, once the view appears in it.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QList<SavedVariable> saved;
+    for (const char *name : engineVariables)
+        saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     setEngineSwitches();
-    shareOpenGLContexts();
-    m_profile = new QWebEngineProfile(this); // no storage name: off the record
-    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->setUrlRequestInterceptor(new WebOnlyInterceptor(m_profile));
-    makeSafe(m_profile->settings());
-    // Downloads are refused.
-    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
+        qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
+    // The engine starts with its first profile and reads its switches then.
+    withQuietStandardError([this] { delete createProfile(this); });
+    for (const SavedVariable &variable : std::as_const(saved)) {
+        if (variable.set)
+            qputenv(variable.name, variable.value);
+        else
+            qunsetenv(variable.name);
+    }
 }
 
 WebBannerSessionObject::~WebBannerSessionObject() = default;
+
+QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
+{
+    auto *profile = new QWebEngineProfile(parent); // no storage name: off the record
+    // What the engine cannot help writing goes to the program's private
+    // folder, removed when the program ends: the folders it makes for an
+    // off-the-record profile, and a download's body before it is refused.
+    if (m_files.isValid()) {
+        profile->setPersistentStoragePath(m_files.filePath(u"storage"_s));
+        profile->setCachePath(m_files.filePath(u"cache"_s));
+        profile->setDownloadPath(m_files.filePath(u"downloads"_s));
+    }
+    profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->setSpellCheckEnabled(false);
+    profile->setUrlRequestInterceptor(new WebOnlyInterceptor(profile));
+    makeSafe(profile->settings());
+    // Downloads are refused.
+    connect(profile, &QWebEngineProfile::downloadRequested, profile,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    return profile;
+}
 
 QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents events)
 {
     auto *view = new QWebEngineView(parent);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAcceptDrops(false);
-    auto *page = new BannerPage(m_profile, std::move(events), view);
+    // Every view has a profile of its own, gone with it: each window's page
+    // starts as a first visit, with no cookie, storage or cache of another.
+    QWebEngineProfile *profile = createProfile(nullptr);
+    auto *page = new BannerPage(profile, std::move(events), view);
+    // The profile is the view's last child, so that it goes after the page.
+    profile->setParent(view);
     page->watchUserInput(view);
     view->setPage(page);
     return view;

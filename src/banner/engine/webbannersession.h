@@ -3,6 +3,7 @@
 #include "banner/webbannermodule.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <QWebEngineUrlRequestInterceptor>
 
 class QWebEngineProfile;
@@ -18,8 +19,9 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 };
 
-// The engine side shared by every banner strip: the program's one
-// off-the-record profile, with no HTTP cache and nothing kept on disk.
+// The engine side shared by every banner strip: it starts the engine and
+// gives every view an off-the-record profile of its own, with no HTTP cache
+// and nothing kept on disk.
 class WebBannerSessionObject : public QObject, public WebBannerSession
 {
     Q_OBJECT
@@ -32,7 +34,11 @@ public:
     void navigate(QWidget *view, const QUrl &address) override;
 
 private:
-    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineProfile *createProfile(QObject *parent);
+
+    // The private folder for what the engine cannot help writing; removed
+    // with the session, when the program ends.
+    QTemporaryDir m_files;
 };
 
 } // namespace Orvela
