@@ -12,6 +12,12 @@ unset QTWEBENGINE_DISABLE_SANDBOX
 if [ "$(id -u)" -ne 0 ]; then
     exec "$@"
 fi
+# A build tree below a folder that nobody may enter (a home of mode 0700)
+# cannot run as nobody: the run is reported as skipped, not passed.
+if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$1"; then
+    echo "skipped: nobody cannot run $1; build in a folder all users may read" >&2
+    exit 77
+fi
 rm -rf "$dir"
 mkdir -p "$dir/home/.cache" "$dir/home/.config" "$dir/home/.local/share" "$dir/runtime" "$dir/tmp"
 if [ -n "${XAUTHORITY:-}" ] && [ -r "$XAUTHORITY" ]; then

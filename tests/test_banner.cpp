@@ -26,10 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int engineTimeout = 30000;
-const QByteArray bannerPath = "/orvela/orvela-reklam.php";
-const QColor pageColour(20, 160, 220);
-
 QByteArray colouredPage(const QByteArray &extra = {})
 {
     return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220)}"
@@ -57,7 +53,7 @@ private:
     std::unique_ptr<PictureLibrary> m_pictures;
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<RunningKey> m_key;
     LinkCatcher m_links;
     QStringList m_homeFiles;
 
@@ -80,29 +76,9 @@ private:
         context.pictures = m_pictures.get();
         context.bannerView = m_engine->factory();
         context.bannerAddress = address.isEmpty() ? m_server->url(bannerPath) : address;
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_nav->start();
-        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        m_key = std::make_unique<RunningKey>(context);
+        [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
-    }
-
-    static WebBannerView *bannerOf(StepWindow *window)
-    {
-        return window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
-    }
-
-    // The engine's page of the window. The test, like the program, reaches
-    // the engine only through its module, so the page is seen as a QObject.
-    static QObject *pageOf(StepWindow *window)
-    {
-        WebBannerView *banner = bannerOf(window);
-        QWidget *view = banner ? banner->engineView() : nullptr;
-        if (!view)
-            return nullptr;
-        const auto children = view->findChildren<QObject *>();
-        const auto it = std::find_if(children.cbegin(), children.cend(),
-                                     [](QObject *o) { return o->inherits("QWebEnginePage"); });
-        return it == children.cend() ? nullptr : *it;
     }
 
     // Waits until the window's page has stopped loading.
@@ -142,7 +118,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_nav.reset();
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         m_server.reset();
@@ -504,7 +480,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
         }
         QVERIFY(rendererProcesses() <= 2);
-        m_nav.reset();
+        m_key.reset();
         settle();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
     }

@@ -22,9 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int engineTimeout = 30000;
-const QByteArray bannerPath = "/orvela/orvela-reklam.php";
-
 // Every interface below root that reports the focus.
 void focusedBelow(QAccessibleInterface *root, QList<QAccessibleInterface *> &found, int depth = 0)
 {
@@ -59,7 +56,7 @@ class BannerAccessibilityTest : public QObject
     std::unique_ptr<PictureLibrary> m_pictures;
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<RunningKey> m_key;
 
     StepWindow *startKey()
     {
@@ -67,9 +64,8 @@ class BannerAccessibilityTest : public QObject
         context.pictures = m_pictures.get();
         context.bannerView = m_engine->factory();
         context.bannerAddress = m_server->url(bannerPath);
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_nav->start();
-        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        m_key = std::make_unique<RunningKey>(context);
+        [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
     }
 
@@ -103,7 +99,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_nav.reset();
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         m_server.reset();

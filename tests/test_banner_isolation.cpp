@@ -38,10 +38,6 @@ Q_DECLARE_METATYPE(BannerTesting::Strip)
 
 namespace {
 
-constexpr int engineTimeout = 30000;
-const QByteArray bannerPath = "/orvela/orvela-reklam.php";
-const QColor pageColour(20, 160, 220);
-
 // A page filling the strip with its colour; report() tells the server at once.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
@@ -77,7 +73,7 @@ class BannerIsolationTest : public QObject
     std::unique_ptr<PictureLibrary> m_pictures;
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<RunningKey> m_key;
     QHash<QString, QString> m_startEnvironment;
     QStringList m_homeTree;
     QStringList m_tempTree;
@@ -88,29 +84,9 @@ class BannerIsolationTest : public QObject
         context.pictures = m_pictures.get();
         context.bannerView = m_engine->factory();
         context.bannerAddress = m_server->url(bannerPath);
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_nav->start();
-        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        m_key = std::make_unique<RunningKey>(context);
+        [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
-    }
-
-    static WebBannerView *bannerOf(StepWindow *window)
-    {
-        return window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
-    }
-
-    // The engine's page of the window, seen as a QObject: the test, like the
-    // program, does not link the engine.
-    static QObject *pageOf(StepWindow *window)
-    {
-        WebBannerView *banner = bannerOf(window);
-        QWidget *view = banner ? banner->engineView() : nullptr;
-        if (!view)
-            return nullptr;
-        const auto children = view->findChildren<QObject *>();
-        const auto it = std::find_if(children.cbegin(), children.cend(),
-                                     [](QObject *o) { return o->inherits("QWebEnginePage"); });
-        return it == children.cend() ? nullptr : *it;
     }
 
     // The widget the engine draws the page in and takes its input on.
@@ -213,7 +189,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_nav.reset();
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);

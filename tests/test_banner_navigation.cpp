@@ -23,9 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int engineTimeout = 30000;
-const QByteArray bannerPath = "/orvela/orvela-reklam.php";
-
 enum class Side { Makers, Ads };
 
 // How a server answers one path; the texts may hold {home} (the makers'
@@ -105,7 +102,7 @@ class BannerNavigationTest : public QObject
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_makers;
     std::unique_ptr<BannerServer> m_ads;
-    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<RunningKey> m_key;
 
     BannerServer *server(Side side) const { return side == Side::Makers ? m_makers.get() : m_ads.get(); }
 
@@ -136,24 +133,9 @@ class BannerNavigationTest : public QObject
         context.pictures = m_pictures.get();
         context.bannerView = m_engine->factory();
         context.bannerAddress = m_makers->url(bannerPath);
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_nav->start();
-        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        m_key = std::make_unique<RunningKey>(context);
+        [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
-    }
-
-    // The engine's page of the window, as a QObject: the test, like the
-    // program, does not link the engine.
-    static QObject *pageOf(StepWindow *window)
-    {
-        auto *banner = window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
-        QWidget *view = banner ? banner->engineView() : nullptr;
-        if (!view)
-            return nullptr;
-        const auto children = view->findChildren<QObject *>();
-        const auto it = std::find_if(children.cbegin(), children.cend(),
-                                     [](QObject *o) { return o->inherits("QWebEnginePage"); });
-        return it == children.cend() ? nullptr : *it;
     }
 
     // The widget of the engine's view that takes the input.
@@ -225,7 +207,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_nav.reset();
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);

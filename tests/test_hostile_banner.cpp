@@ -36,12 +36,9 @@ Q_DECLARE_METATYPE(BannerTesting::Strip)
 
 namespace {
 
-constexpr int engineTimeout = 30000;
 // The longest the event loop may be kept from a posted zero-timer, and the
 // longest a click on Next or Back may wait for its step.
 constexpr double loopBound = 100;
-const QByteArray bannerPath = "/orvela/orvela-reklam.php";
-const QColor pageColour(20, 160, 220);
 
 // The page fills the strip with its colour. Its report() tells the server
 // at once, even from a script that never gives the page's event loop a turn.
@@ -61,20 +58,6 @@ QByteArray elsewherePage()
            "<p>baska bir yer</p></body></html>";
 }
 
-// The engine's page of the window, seen as a QObject: the test, like the
-// program, does not link the engine.
-QObject *pageOf(StepWindow *window)
-{
-    auto *banner = window ? qobject_cast<WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
-    QWidget *view = banner ? banner->engineView() : nullptr;
-    if (!view)
-        return nullptr;
-    const auto children = view->findChildren<QObject *>();
-    const auto it = std::find_if(children.cbegin(), children.cend(),
-                                 [](QObject *o) { return o->inherits("QWebEnginePage"); });
-    return it == children.cend() ? nullptr : *it;
-}
-
 } // namespace
 
 class HostileBannerTest : public QObject
@@ -85,7 +68,7 @@ class HostileBannerTest : public QObject
     std::unique_ptr<PictureLibrary> m_pictures;
     std::unique_ptr<WebBannerEngine> m_engine;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<KeyNavigator> m_nav;
+    std::unique_ptr<RunningKey> m_key;
 
     // What the watch saw go wrong, with when.
     QStringList m_faults;
@@ -102,9 +85,8 @@ class HostileBannerTest : public QObject
         context.pictures = m_pictures.get();
         context.bannerView = m_engine->factory();
         context.bannerAddress = m_server->url(bannerPath);
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_nav->start();
-        [&] { QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible()); }();
+        m_key = std::make_unique<RunningKey>(context);
+        [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
     }
 
@@ -253,7 +235,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_nav.reset();
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
         // A renderer kept busy by its page goes with it too.

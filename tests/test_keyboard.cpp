@@ -92,8 +92,8 @@ class KeyboardTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<KeyNavigator> m_nav;
-    std::unique_ptr<QSignalSpy> m_finished;
+    std::unique_ptr<RunningKey> m_key;
+    QSignalSpy *m_finished = nullptr;
 
     // The window the user works in has the keyboard, as a window manager
     // gives a new window the input focus.
@@ -114,9 +114,8 @@ class KeyboardTest : public QObject
     {
         WindowContext context;
         context.pictures = m_pictures.get();
-        m_nav = std::make_unique<KeyNavigator>(context);
-        m_finished = std::make_unique<QSignalSpy>(m_nav.get(), &KeyNavigator::finished);
-        m_nav->start();
+        m_key = std::make_unique<RunningKey>(context);
+        m_finished = &m_key->finished;
     }
 
     // Tab until the focus is on the control that matches.
@@ -177,8 +176,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_finished.reset();
-        m_nav.reset();
+        m_finished = nullptr;
+        m_key.reset();
         settle();
         QVERIFY(stepWindows().isEmpty());
     }

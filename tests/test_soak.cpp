@@ -63,10 +63,9 @@ private Q_SLOTS:
         context.pictures = &pictures;
         context.bannerView = engine.factory();
         context.bannerAddress = server.url(path);
-        KeyNavigator nav(context);
-        QSignalSpy finished(&nav, &KeyNavigator::finished);
-        nav.start();
-        QTRY_VERIFY(onlyWindow());
+        RunningKey key(context);
+        QSignalSpy &finished = key.finished;
+        QVERIFY(key.waitForRoot());
 
         QList<Tracked> left;
         Tracked current = track(onlyWindow());

@@ -1,6 +1,9 @@
 #include "bannertesting.h"
 
+#include "banner/webbannerview.h"
 #include "window/stepwindow.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,24 @@
 using namespace Qt::StringLiterals;
 
 namespace BannerTesting {
+
+Orvela::WebBannerView *bannerOf(Orvela::StepWindow *window)
+{
+    return window ? qobject_cast<Orvela::WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
+}
+
+QObject *pageOf(Orvela::StepWindow *window)
+{
+    Orvela::WebBannerView *banner = bannerOf(window);
+    QWidget *view = banner ? banner->engineView() : nullptr;
+    if (!view)
+        return nullptr;
+    const auto children = view->findChildren<QObject *>();
+    const auto it = std::find_if(children.cbegin(), children.cend(),
+                                 [](QObject *o) { return o->inherits("QWebEnginePage"); });
+    return it == children.cend() ? nullptr : *it;
+}
+
 
 char *toString(Strip strip)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -8,6 +9,7 @@ class QWidget;
 
 namespace Orvela {
 class StepWindow;
+class WebBannerView;
 }
 
 // main() of a test on the real engine: the process is readied for the engine
@@ -25,6 +27,19 @@ class StepWindow;
 
 // Helpers for watching the banner strip of real step windows.
 namespace BannerTesting {
+
+// How long the engine may take to start and show a page.
+inline constexpr int engineTimeout = 30000;
+// The banner page's path on the test server, as on the makers' host.
+inline const QByteArray bannerPath = QByteArrayLiteral("/orvela/orvela-reklam.php");
+// The colour the tests' pages fill the strip with.
+inline const QColor pageColour(20, 160, 220);
+
+// The window's web view, WebBrowser1.
+Orvela::WebBannerView *bannerOf(Orvela::StepWindow *window);
+// The engine's page of the window, as a QObject: the tests, like the
+// program, do not link the engine. nullptr until the engine's view exists.
+QObject *pageOf(Orvela::StepWindow *window);
 
 enum class Strip { Loading, Online, Offline, Unknown };
 // For QCOMPARE.
