@@ -469,7 +469,8 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QVERIFY(rendererProcesses() >= 1);
+        // Read from /proc, where a process may be caught between two states.
+        QTRY_VERIFY_WITH_TIMEOUT(rendererProcesses() >= 1, engineTimeout);
         for (int i = 0; i < 10; ++i) {
             chooseOption(onlyWindow(), 1);
             click(control(onlyWindow(), "ileri"));

@@ -123,7 +123,12 @@ int rendererProcesses()
         // pid (comm) state ppid ...: comm may hold spaces, so read after ')'.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         parentOf.insert(id, fields.value(1).toLongLong());
-        argsOf.insert(id, cmdline.readAll().split('\0'));
+        // The engine's processes may rewrite their command line as one
+        // string of words, so it is read as words either way.
+        QList<QByteArray> args;
+        for (const QByteArray &arg : cmdline.readAll().split('\0'))
+            args += arg.split(' ');
+        argsOf.insert(id, args);
     }
     const qint64 self = getpid();
     auto descendsFromSelf = [&](qint64 pid) {
