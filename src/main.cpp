@@ -7,7 +7,6 @@
 
 int main(int argc, char *argv[])
 {
-    Orvela::WebBannerEngine::prepareProcess();
     // The command line is not read: Qt gets the program's name and the platform.
     Orvela::ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr,
                                            Orvela::choosePlatform(Orvela::PlatformEnvironment::current()));

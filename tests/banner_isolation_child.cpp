@@ -12,58 +12,16 @@
 #include "banner/webbannerview.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 
 #include <cstdio>
 
-#include <unistd.h>
-
 using namespace Orvela;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Engine processes that descend from this one.
-int engineProcesses()
-{
-    QHash<qint64, qint64> parentOf;
-    QList<qint64> engine;
-    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile status(u"/proc/%1/status"_s.arg(entry));
-        QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
-        if (!status.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("PPid:"))
-                parentOf.insert(pid, line.mid(5).trimmed().toLongLong());
-        if (cmdline.readAll().contains("QtWebEngineProcess"))
-            engine.append(pid);
-    }
-    int count = 0;
-    for (qint64 pid : std::as_const(engine)) {
-        for (int depth = 0; pid > 1 && depth < 64; ++depth) {
-            pid = parentOf.value(pid, 0);
-            if (pid == getpid()) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    WebBannerEngine::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();
@@ -72,7 +30,7 @@ int main(int argc, char *argv[])
     const bool fails = args.at(1) == u"fails";
 
     BannerServer server;
-    const QByteArray path = "/orvela/orvela-reklam.php";
+    const QByteArray path = BannerTesting::bannerPath;
     server.route(path, fails ? BannerServer::Reply::page("<p>yok</p>", 404)
                              : BannerServer::Reply::page("<html><body style='margin:0;background:#1490dc'>"
                                                          "Reklam</body></html>"));
@@ -81,11 +39,7 @@ int main(int argc, char *argv[])
     QString last;
     {
         WebBannerEngine engine(QStringList{args.at(2)});
-        WindowContext context;
-        context.pictures = &pictures;
-        context.bannerView = engine.factory();
-        context.bannerAddress = server.url(path);
-        KeyNavigator navigator(context);
+        KeyNavigator navigator(BannerTesting::bannerContext(pictures, engine, server.url(path)));
         navigator.start();
 
         // Until the strip of the one window has left loading.
@@ -94,7 +48,7 @@ int main(int argc, char *argv[])
             clock.start();
             while (clock.elapsed() < 30000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                most = std::max(most, engineProcesses());
+                most = std::max(most, BannerTesting::engineProcesses());
                 StepWindow *window = KeyTesting::onlyWindow();
                 if (window && window->isVisible()
                     && BannerTesting::stripState(window) != BannerTesting::Strip::Loading)
@@ -116,7 +70,7 @@ int main(int argc, char *argv[])
         QTest::qWait(500);
         const std::unique_ptr<char[]> name(BannerTesting::toString(BannerTesting::stripState(window)));
         last = QString::fromLatin1(name.get());
-        most = std::max(most, engineProcesses());
+        most = std::max(most, BannerTesting::engineProcesses());
     }
     KeyTesting::settle();
     std::printf("strip %s\nengine processes %d\n", qPrintable(last), most);

@@ -72,11 +72,7 @@ private:
     // Starts the key with the banner address on the test server (or url).
     StepWindow *startKey(const QUrl &address = {})
     {
-        WindowContext context;
-        context.pictures = m_pictures.get();
-        context.bannerView = m_engine->factory();
-        context.bannerAddress = address.isEmpty() ? m_server->url(bannerPath) : address;
-        m_key = std::make_unique<RunningKey>(context);
+        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, address.isEmpty() ? m_server->url(bannerPath) : address));
         [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
     }
@@ -144,9 +140,8 @@ private Q_SLOTS:
         const QByteArray given = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
         const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-        WebBannerEngine::prepareProcess();
-        const bool setByProgram = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         const bool mayStart = WebBannerEngine::canStartEngine();
+        const bool setByProgram = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         if (wasSet)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", given);
         QVERIFY(!setByProgram);

@@ -129,11 +129,7 @@ class BannerNavigationTest : public QObject
 
     StepWindow *startKey()
     {
-        WindowContext context;
-        context.pictures = m_pictures.get();
-        context.bannerView = m_engine->factory();
-        context.bannerAddress = m_makers->url(bannerPath);
-        m_key = std::make_unique<RunningKey>(context);
+        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_makers->url(bannerPath)));
         [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
     }

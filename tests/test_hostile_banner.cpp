@@ -81,11 +81,7 @@ class HostileBannerTest : public QObject
 
     StepWindow *startKey()
     {
-        WindowContext context;
-        context.pictures = m_pictures.get();
-        context.bannerView = m_engine->factory();
-        context.bannerAddress = m_server->url(bannerPath);
-        m_key = std::make_unique<RunningKey>(context);
+        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
         [&] { QVERIFY(m_key->waitForRoot()); }();
         return onlyWindow();
     }

@@ -125,9 +125,6 @@ int main(int argc, char *argv[])
     const bool web = argc > 1 && (QByteArray(argv[1]) == "web" || flood);
     const int steps = argc > 3 ? QByteArray(argv[3]).toInt() : 20;
 
-    // As the program's main does.
-    if (web)
-        WebBannerEngine::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     PaintWatch watch;

@@ -116,7 +116,6 @@ bool waitOnline(bool inert, int ms = 30000)
 
 int main(int argc, char *argv[])
 {
-    WebBannerEngine::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int changes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;

@@ -81,11 +81,6 @@ QStringList WebBannerEngine::defaultModuleDirs()
             QDir::cleanPath(programDir.filePath(QStringLiteral(ORVELA_MODULE_DIR_FROM_BIN)))};
 }
 
-void WebBannerEngine::prepareProcess()
-{
-    // Nothing to do before QApplication today; kept as the one place for it.
-}
-
 bool WebBannerEngine::canStartEngine()
 {
     return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");

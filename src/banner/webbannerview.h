@@ -25,10 +25,6 @@ public:
     // Next to the program, then the library folder of an installed program.
     static QStringList defaultModuleDirs();
 
-    // Readies the process for the engine; call before QApplication exists.
-    // The engine's sandbox is never turned off here.
-    static void prepareProcess();
-
     // Whether the engine may start in this process: its renderers run in the
     // engine's sandbox, which cannot run as root; there only whoever starts
     // the program can turn it off (QTWEBENGINE_DISABLE_SANDBOX).

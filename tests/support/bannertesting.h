@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "window/stepwindow.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -9,15 +11,15 @@ class QWidget;
 
 namespace Orvela {
 class StepWindow;
+class PictureLibrary;
+class WebBannerEngine;
 class WebBannerView;
 }
 
-// main() of a test on the real engine: the process is readied for the engine
-// before the application exists, and no window's closing ends the test.
+// main() of a test on the real engine: no window's closing ends the test.
 #define ORVELA_BANNER_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
-        Orvela::WebBannerEngine::prepareProcess();                                                 \
         QApplication app(argc, argv);                                                              \
         QApplication::setQuitOnLastWindowClosed(false);                                            \
         TestObject test;                                                                           \
@@ -34,6 +36,11 @@ inline constexpr int engineTimeout = 30000;
 inline const QByteArray bannerPath = QByteArrayLiteral("/orvela/orvela-reklam.php");
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
+
+// What the key's windows are built with: the pictures, views of the engine
+// and the banner page at address.
+Orvela::WindowContext bannerContext(const Orvela::PictureLibrary &pictures,
+                                    Orvela::WebBannerEngine &engine, const QUrl &address);
 
 // The window's web view, WebBrowser1.
 Orvela::WebBannerView *bannerOf(Orvela::StepWindow *window);
@@ -57,6 +64,9 @@ QImage onScreen(QWidget *widget);
 double shareOf(const QImage &image, const QColor &colour, int tolerance = 6);
 // Share of the pixels that equal those of expected (same size).
 double sameAs(const QImage &image, const QImage &expected, int tolerance = 2);
+
+// Processes of the engine, of any kind, that descend from this process.
+int engineProcesses();
 
 // Renderer processes of the engine that descend from this process. The
 // engine's zygote forks them, so they carry the zygote's command line: they

@@ -58,6 +58,20 @@ QWidget *focusAfter(QWidget *strip, bool next)
     }
 }
 
+// A script of the program's own, run in every frame in a world the page's
+// scripts cannot reach.
+QWebEngineScript programScript(const QString &name, QWebEngineScript::InjectionPoint point,
+                               const QString &source)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(point);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(source);
+    return script;
+}
+
 } // namespace
 
 bool isWebAddress(const QUrl &url)
@@ -218,15 +232,9 @@ void BannerPage::installReporters()
     // navigation failed holds the engine's error page; so does one answered
     // 400 or more with an empty body. One answered so with a body shows it
     // as a document: the engine tells nothing of a frame's status.
-    QWebEngineScript frames;
-    frames.setName(u"frame-report"_s);
-    frames.setWorldId(QWebEngineScript::ApplicationWorld);
-    frames.setInjectionPoint(QWebEngineScript::DocumentReady);
-    frames.setRunsOnSubFrames(true);
-    frames.setSourceCode(
+    scripts().insert(programScript(u"frame-report"_s, QWebEngineScript::DocumentReady,
         u"(function(){ if (window !== window.top) console.log('%1 frame ' + window.location.href); })();"_s
-            .arg(m_token));
-    scripts().insert(frames);
+            .arg(m_token)));
 
     // Every new top document says so. Every document tells when it begins to
     // handle a real press of a button or a key (not a repeat), and when it
@@ -234,12 +242,7 @@ void BannerPage::installReporters()
     // handlers and default actions (a link followed, a window opened).
     // Listening on the window before any script of the page, it hears every
     // such event first.
-    QWebEngineScript actions;
-    actions.setName(u"action-report"_s);
-    actions.setWorldId(QWebEngineScript::ApplicationWorld);
-    actions.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    actions.setRunsOnSubFrames(true);
-    actions.setSourceCode(uR"((function () {
+    scripts().insert(programScript(u"action-report"_s, QWebEngineScript::DocumentCreation, uR"((function () {
 const tell = what => console.log('%1 ' + what);
 if (window === window.top) tell('document');
 const on = (type, handle) => window.addEventListener(type, e => { if (e.isTrusted) handle(e); }, true);
@@ -252,8 +255,7 @@ on('pointerdown', () => tell('begin'));
 on('keydown', e => { if (!e.repeat) tell('begin'); });
 on('pointerup', afterTask);
 on('keyup', afterTask);
-})();)"_s.arg(m_token));
-    scripts().insert(actions);
+})();)"_s.arg(m_token)));
 }
 
 void BannerPage::installClipboardGuard()
@@ -263,12 +265,7 @@ void BannerPage::installClipboardGuard()
     // there), no text of it is ever selected (a selection is the X primary
     // selection, and what a copy would take), and so a copy finds nothing.
     // Runs before the page's scripts, in a world of its own.
-    QWebEngineScript script;
-    script.setName(u"clipboard-guard"_s);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(true);
-    script.setSourceCode(uR"((function () {
+    scripts().insert(programScript(u"clipboard-guard"_s, QWebEngineScript::DocumentCreation, uR"((function () {
   const clear = () => {
     const s = document.getSelection();
     if (s && s.rangeCount) s.removeAllRanges();
@@ -287,8 +284,7 @@ void BannerPage::installClipboardGuard()
     (document.head || document.documentElement).appendChild(s);
   };
   if (document.documentElement) style(); else document.addEventListener('DOMContentLoaded', style);
-})();)"_s);
-    scripts().insert(script);
+})();)"_s));
 }
 
 void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
