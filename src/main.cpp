@@ -1,6 +1,6 @@
 #include "banner/webbannerview.h"
 #include "navigation/keyprogram.h"
-#include "navigation/programsetup.h"
+#include "startup/programsetup.h"
 #include "window/pictures.h"
 
 #include <QApplication>

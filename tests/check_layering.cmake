@@ -1,9 +1,9 @@
 # Fails when a file of src/ includes a header of a folder above its own.
 # The folders, top to bottom; a folder may include its own headers and those
 # of the folders below it, never those above it or beside it:
-#   main.cpp -> navigation -> window -> banner/engine -> banner -> key, links
+#   main.cpp -> navigation, startup -> window -> banner/engine -> banner -> key, links
 #   cmake -DSOURCE_DIR=<src> -P check_layering.cmake
-set(levels "navigation=1" "window=2" "banner/engine=3" "banner=4" "key=5" "links=5")
+set(levels "navigation=1" "startup=1" "window=2" "banner/engine=3" "banner=4" "key=5" "links=5")
 
 # The folder of a path relative to src/, and its level (0 for main.cpp).
 function(folder_of path out_folder out_level)

@@ -3,7 +3,7 @@
 // names and version against the desktop entry, the metainfo and the icons.
 #include "navigation/keynavigator.h"
 #include "orvela_config.h"
-#include "navigation/programsetup.h"
+#include "startup/programsetup.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
 

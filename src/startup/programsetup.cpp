@@ -1,4 +1,4 @@
-#include "navigation/programsetup.h"
+#include "startup/programsetup.h"
 
 #include "orvela_config.h"
 
