@@ -240,6 +240,8 @@ private Q_SLOTS:
         QTest::newRow("frames of the page, empty answer") << inPage << u"drop"_s << false;
         QTest::newRow("frames of the page, refused") << inPage << u"refused"_s << false;
         QTest::newRow("frames after the page, empty answer") << later << u"drop"_s << true;
+        QTest::newRow("frames of the page, 404 with an empty body") << inPage << u"404 empty"_s << false;
+        QTest::newRow("frames after the page, 404 with an empty body") << later << u"404 empty"_s << true;
     }
 
     void frameFailsThenAnotherCompletes()
@@ -264,11 +266,12 @@ private Q_SLOTS:
             m_server->release("/go", BannerServer::Reply::page("go"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-late"), 1, engineTimeout);
-        if (failure == u"drop") {
+        if (failure != u"refused") {
             QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-bad"), 1, engineTimeout);
             if (!pageFirst)
                 QCOMPARE(stripState(window), Strip::Loading);
-            m_server->release("/frame-bad", BannerServer::Reply::drop());
+            m_server->release("/frame-bad", failure == u"drop" ? BannerServer::Reply::drop()
+                                                               : BannerServer::Reply::page({}, 404));
         }
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
         offlinePictureOnScreen(window);

@@ -547,18 +547,26 @@ private Q_SLOTS:
                                       " document.open(); document.write(html); document.close(); };</script>")}}
             << UserAction::Click << notLoaded << online << bannerPath << landing;
 
-        // A frame that fails with an empty answer puts the strip offline.
-        QTest::newRow("ad frame answered 404 with an empty body")
-            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")), {A, "/ad", R::page({}, 404)}}
+        // A frame that fails after the page has been shown puts the strip
+        // offline; an empty answer is a failure, whatever its status.
+        const auto lateFrame = [](const QByteArray &src) {
+            return makers("<script>onload = () => setTimeout(() => { const f = document.createElement('iframe');"
+                          " f.className = 'side'; f.src = '" + src + "'; document.body.appendChild(f); }, 100);</script>");
+        };
+        QTest::newRow("ad frame after the page, answered 404 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({}, 404)}}
             << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
-        QTest::newRow("ad frame answered 500 with an empty body")
-            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")), {A, "/ad", R::page({}, 500)}}
+        QTest::newRow("ad frame after the page, answered 500 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({}, 500)}}
             << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
-        QTest::newRow("ad frame whose server hangs up without an answer")
-            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")), {A, "/ad", R::drop()}}
+        QTest::newRow("ad frame after the page, answered 200 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({})}}
             << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
-        QTest::newRow("ad frame whose connection is refused")
-            << Routes{banner(makers("<iframe class='side' src='{refused}/ad'></iframe>"))}
+        QTest::newRow("ad frame after the page, its server hanging up without an answer")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::drop()}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
+        QTest::newRow("ad frame after the page, its connection refused")
+            << Routes{banner(lateFrame("{refused}/ad"))}
             << UserAction::None << Counts{} << offline << bannerPath << none;
         QTest::newRow("ad frame rotated to an empty 404")
             << Routes{banner(makers("<iframe id='f' class='side' src='{ad}/ad'></iframe><script>"
@@ -568,28 +576,33 @@ private Q_SLOTS:
             << UserAction::None << Counts{{A, "/gone", 1, 1}} << offline << bannerPath << none;
         // One answered with a body shows it: the engine tells nothing of a
         // frame's status.
-        QTest::newRow("ad frame answered 404 with a body")
-            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")),
+        QTest::newRow("ad frame after the page, answered 404 with a body")
+            << Routes{banner(lateFrame("{ad}/ad")),
                       {A, "/ad", R::page(document("rgb(240,200,20)", "<p>Bulunamad&#305;</p>", {}), 404)}}
             << UserAction::None << Counts{{A, "/ad", 1, 1}} << online << bannerPath << none;
+        // The page's own load ends after its frames: the page is shown.
+        QTest::newRow("ad frame of the page answered 404 with an empty body")
+            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")), {A, "/ad", R::page({}, 404)}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << online << bannerPath << none;
 
-        // The top frame leaves the makers' host for nothing.
-        QTest::newRow("refused move to about:blank after completion")
+        // The top frame leaves the makers' host for nothing. The engine does
+        // not ask before it goes to about:blank: that move fails instead.
+        QTest::newRow("move to about:blank after completion")
             << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
-                                    " location.href = 'about:blank'; tell('tried'); }, 100);</script>"))}
-            << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
+                                    " tell('tried').then(() => { location.href = 'about:blank'; }); }, 100);</script>"))}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << offline << QByteArray() << none;
         QTest::newRow("refused move to a data page after completion")
             << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
                                     " location.href = 'data:text/html,<p>data</p>'; tell('tried'); }, 100);</script>"))}
             << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
-        QTest::newRow("refused move to about:blank while loading")
+        QTest::newRow("move to about:blank while loading")
             << Routes{banner(makers("<img src='/held'><script>location.replace('about:blank');</script>")),
                       {M, "/held", R::hold()}}
-            << UserAction::None << Counts{{M, bannerPath, 1, 1}} << offline << bannerPath << none;
-        QTest::newRow("refused about:blank window in the top frame")
+            << UserAction::None << Counts{{M, bannerPath, 1, 1}} << offline << QByteArray() << none;
+        QTest::newRow("about:blank window in the top frame")
             << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
-                                    " window.open('about:blank', '_top'); tell('tried'); }, 100);</script>"))}
-            << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
+                                    " tell('tried').then(() => window.open('about:blank', '_top')); }, 100);</script>"))}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << offline << QByteArray() << none;
         QTest::newRow("refused top.location to about:blank from an ad frame")
             << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")),
                       {A, "/ad", ad("<script>onload = () => setTimeout(() => {"
@@ -597,7 +610,7 @@ private Q_SLOTS:
             << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
         QTest::newRow("clicked link to about:blank")
             << Routes{banner(makers("<a class='fill' href='about:blank'></a>"))} << UserAction::Click << Counts{}
-            << online << bannerPath << none;
+            << offline << QByteArray() << none;
         QTest::newRow("clicked link to a data page")
             << Routes{banner(makers("<a class='fill' href='data:text/html,<p>data</p>'></a>"))}
             << UserAction::Click << Counts{} << online << bannerPath << none;

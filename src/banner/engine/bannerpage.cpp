@@ -268,12 +268,19 @@ void BannerPage::installReporters()
 {
     // The top frame is reported by the page's own load signals; every frame
     // below it reports its address once its document is ready. A frame whose
-    // navigation failed holds the engine's error page; so does one answered
-    // 400 or more with an empty body. One answered so with a body shows it
-    // as a document: the engine tells nothing of a frame's status.
-    scripts().insert(programScript(u"frame-report"_s, QWebEngineScript::DocumentReady,
-        u"(function(){ if (window !== window.top) console.log('%1 frame ' + window.location.href); })();"_s
-            .arg(m_token)));
+    // navigation failed (refused, reset, closed without an answer) holds the
+    // engine's error page. One answered 400 or more shows what came: with a
+    // body, a document; with none, an empty document at its address, as for
+    // an empty 200, for the engine tells nothing of a frame's status. Its
+    // answer had no body then, which is what the frame says: an empty answer
+    // shows nothing, and counts as a failure.
+    scripts().insert(programScript(u"frame-report"_s, QWebEngineScript::DocumentReady, uR"((function () {
+if (window === window.top) return;
+const answer = performance.getEntriesByType('navigation')[0];
+const empty = /^https?:$/.test(location.protocol) && answer && answer.responseEnd > 0
+    && answer.encodedBodySize === 0;
+console.log('%1 ' + (empty ? 'empty-frame ' : 'frame ') + location.href);
+})();)"_s.arg(m_token)));
 
     // Every new top document says so. Every document tells when it begins to
     // handle a real press of a button or a key (not a repeat). Listening on
@@ -342,7 +349,9 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_topEnded = true;
-        if (info.isErrorPage())
+        // The engine does not ask before the top frame goes to about:blank:
+        // such a move is not refused but fails.
+        if (info.isErrorPage() || !onMakersHost(info.url()))
             m_events.navigateError();
         else
             m_events.documentComplete();
@@ -382,6 +391,8 @@ void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const Q
     } else if (report == u"document") {
         // A new top document: no action on the one before goes on.
         endAction();
+    } else if (report.startsWith(u"empty-frame ")) {
+        m_events.navigateError();
     } else if (report.startsWith(u"frame ")) {
         const QUrl frame(report.sliced(6).toString());
         if (frame.scheme() == errorPageScheme)
