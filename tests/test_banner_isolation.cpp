@@ -5,12 +5,11 @@
 // speakers nor the disk, a dead renderer puts the strip offline, the
 // engine's switches reach no program started from the program, and a run
 // of the program says nothing on standard error.
-#include "navigation/keynavigator.h"
+#include "support/bannerfixture.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -34,21 +33,18 @@ using namespace KeyTesting;
 using namespace BannerTesting;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(BannerTesting::Strip)
-
 namespace {
 
-// A page filling the strip with its colour; report() tells the server at once.
+// A page filling the strip with its colour, the element #t over all of it;
+// report() tells the server at once.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
-    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220);"
-           "color:rgb(20,160,220);overflow:hidden}"
-           "#t{position:fixed;left:0;top:0;width:100%;height:100%;margin:0;border:0;padding:0;"
-           "background:rgb(20,160,220);color:rgb(20,160,220);opacity:1}</style>"
-           "<script>function report(what) {"
-           " const r = new XMLHttpRequest(); r.open('GET', '/report?' + what, false); r.send(); }"
-           "</script></head><body>"
-           + extra + "</body></html>";
+    return stripPage(extra,
+                     textInPageColour
+                         + "html,body{overflow:hidden}"
+                           "#t{position:fixed;left:0;top:0;width:100%;height:100%;margin:0;border:0;padding:0;"
+                           "background:rgb(20,160,220);color:rgb(20,160,220);opacity:1}",
+                     reportScript);
 }
 
 // Every file and folder under dir, as paths relative to it.
@@ -70,20 +66,14 @@ class BannerIsolationTest : public QObject
     Q_OBJECT
 
     OpenerStandIn m_opener;
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
     QHash<QString, QString> m_startEnvironment;
     QStringList m_homeTree;
     QStringList m_tempTree;
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     // The widget the engine draws the page in and takes its input on.
     static QWidget *pageWidget(StepWindow *window)
@@ -168,8 +158,7 @@ private Q_SLOTS:
             if (qEnvironmentVariableIsSet(qPrintable(name)))
                 m_startEnvironment.insert(name, qEnvironmentVariable(qPrintable(name)));
         QVERIFY(m_opener.install());
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
         m_homeTree = treeOf(QDir::homePath());
         m_tempTree = treeOf(QDir::tempPath());
@@ -185,8 +174,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         m_server.reset();
@@ -196,8 +184,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         QCOMPARE(treeOf(QDir::homePath()), m_homeTree);
         // The engine's private folder went with it; nothing else was left.
@@ -234,6 +221,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, script);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage("<script>" + script + "</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, engineTimeout);
         nextAnswers(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 2, engineTimeout);
@@ -271,6 +259,7 @@ private Q_SLOTS:
             " () => navigator.serviceWorker.ready.then(() => report('registered')),"
             " () => report('refused'));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, engineTimeout);
         QCOMPARE(reports(), QStringList{u"refused"_s});
 
@@ -298,6 +287,7 @@ private Q_SLOTS:
             body + "<script>document.getElementById('t').addEventListener('click', () => report('clicked'));"
                    "</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         waitOnline(window);
         clickPageUntil(window, u"clicked"_s);
         // Whatever the engine would open comes within this time.
@@ -322,6 +312,7 @@ private Q_SLOTS:
             "<iframe src='/secret' style='border:0;width:1px;height:1px'></iframe>"
             "<script>fetch('/secret').then(r => report('status=' + r.status));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), engineTimeout);
         QCOMPARE(reports(), QStringList{u"status=401"_s});
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
@@ -360,6 +351,7 @@ private Q_SLOTS:
         QFETCH(bool, forward);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         waitOnline(window);
@@ -393,6 +385,7 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
             "<input id='t'><script>t.addEventListener('focus', () => report('focused'));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         waitOnline(window);
@@ -470,6 +463,7 @@ private Q_SLOTS:
         clipboard->setText(u"kullanıcının seçimi"_s, QClipboard::Selection);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
@@ -497,6 +491,7 @@ private Q_SLOTS:
             " o.connect(c.destination); o.start();"
             " onload = () => setTimeout(() => report('audio=' + c.state), 500);</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), engineTimeout);
         QVERIFY(pageOf(window)->property("audioMuted").toBool());
         qInfo("audio context %s, recently audible %d", qPrintable(reports().front()),
@@ -536,6 +531,7 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         const QStringList tempBefore = treeOf(QDir::tempPath());
         StepWindow *window = startKey();
+        QVERIFY(window);
         if (click) {
             waitOnline(window);
             clickPageUntil(window, u"done"_s);
@@ -585,6 +581,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         if (signal) {
             waitOnline(window);
             const qint64 pid = pageOf(window)->property("renderProcessPid").toLongLong();
@@ -611,6 +608,7 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
+        QVERIFY(window);
         waitOnline(window);
         click(control(window, "logo"));
         QTRY_COMPARE(m_opener.calls().size(), 1);

@@ -4,12 +4,11 @@
 // reaches the desktop without a click, and the strip ends where its rules
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
-#include "navigation/keynavigator.h"
+#include "support/bannerfixture.h"
 #include "support/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include "orvela_config.h"
@@ -32,8 +31,6 @@ using namespace KeyTesting;
 using namespace BannerTesting;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(BannerTesting::Strip)
-
 namespace {
 
 // The longest the event loop may be kept from a posted zero-timer, and the
@@ -44,11 +41,7 @@ constexpr double loopBound = 100;
 // at once, even from a script that never gives the page's event loop a turn.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
-    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220);"
-           "color:rgb(20,160,220)}</style><script>function report(what) {"
-           " const r = new XMLHttpRequest(); r.open('GET', '/report?' + what, false); r.send(); }"
-           "</script></head><body>"
-           + extra + "</body></html>";
+    return stripPage(extra, textInPageColour, reportScript);
 }
 
 // A page where the server would send the strip if it could leave; another colour.
@@ -65,10 +58,8 @@ class HostileBannerTest : public QObject
     Q_OBJECT
 
     OpenerStandIn m_opener;
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
 
     // What the watch saw go wrong, with when.
     QStringList m_faults;
@@ -79,12 +70,8 @@ class HostileBannerTest : public QObject
     // Each line: the number of arguments, a colon, the arguments.
     QStringList handedToDesktop() const { return m_opener.calls(); }
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     void fault(const QString &what)
     {
@@ -209,8 +196,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_opener.install());
 
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
         m_watch.setInterval(5);
         connect(&m_watch, &QTimer::timeout, this, &HostileBannerTest::look);
@@ -231,8 +217,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         // A renderer kept busy by its page goes with it too.
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
@@ -244,8 +229,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
     }
 
@@ -255,6 +239,7 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::hold());
         StepWindow *window = startKey();
+        QVERIFY(window);
         m_watch.stop(); // this hand-off is wanted
         click(control(window, "logo"));
         QTRY_COMPARE(handedToDesktop().size(), 1);
@@ -426,6 +411,7 @@ private Q_SLOTS:
 
         // On the first step, then on the next one, the page at work again.
         StepWindow *window = startKey();
+        QVERIFY(window);
         double worst = 0;
         double clicks = 0;
         struct Move { const char *control; int option; const char *step; int watchMs; };

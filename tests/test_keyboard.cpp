@@ -188,12 +188,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("choices");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("f1a11") << QList<int>{1, 1, 1, 1}
-                               << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a11"_s};
-        QTest::newRow("f1a121") << QList<int>{1, 1, 1, 2, 1}
-                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a121"_s};
-        QTest::newRow("f1a122") << QList<int>{1, 1, 1, 2, 2}
-                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a122"_s};
+        for (const QStringView result : {u"f1a11", u"f1a121", u"f1a122"})
+            QTest::newRow(result.toLatin1().constData())
+                << KeyTour::choicesTo(result) << KeyTour::stepsTo(result);
     }
 
     void walkByKeyboard()

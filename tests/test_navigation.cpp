@@ -39,18 +39,8 @@ private:
     // Reaches a step from f1 by the key's only way in.
     void walkTo(const QString &step)
     {
-        static const QHash<QString, QStringList> paths{
-            {u"f1"_s, {}},
-            {u"f1ab"_s, {u"1"_s}},
-            {u"f1a123"_s, {u"1"_s, u"1"_s}},
-            {u"f1a1"_s, {u"1"_s, u"1"_s, u"1"_s}},
-            {u"f1a11"_s, {u"1"_s, u"1"_s, u"1"_s, u"1"_s}},
-            {u"f1a12"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s}},
-            {u"f1a121"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s}},
-            {u"f1a122"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}},
-        };
-        for (const QString &a : paths.value(step)) {
-            KeyTour::act(onlyWindow(), a);
+        for (const int choice : KeyTour::choicesTo(step)) {
+            KeyTour::act(onlyWindow(), QString::number(choice));
             settle();
         }
         QVERIFY(onlyWindow());
@@ -102,15 +92,11 @@ private Q_SLOTS:
     void walkThroughTheKey_data()
     {
         QTest::addColumn<QStringList>("script"); // "action:expected step"
-        QTest::newRow("to f1a11 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"1:f1a11"_s, u"B:f1a1"_s,
-                           u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
-        QTest::newRow("to f1a121 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"1:f1a121"_s,
-                           u"B:f1a12"_s, u"B:f1a1"_s, u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
+        QTest::newRow("to f1a11 and back") << KeyTour::thereAndBack(u"f1a11");
+        QTest::newRow("to f1a121 and back") << KeyTour::thereAndBack(u"f1a121");
         QTest::newRow("to f1a122 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"2:f1a122"_s,
-                           u"B:f1a12"_s, u"1:f1a121"_s, u"B:f1a12"_s, u"B:f1a1"_s, u"1:f1a11"_s};
+            << KeyTour::walkTo(u"f1a122")
+                   + QStringList{u"B:f1a12"_s, u"1:f1a121"_s, u"B:f1a12"_s, u"B:f1a1"_s, u"1:f1a11"_s};
     }
 
     void walkThroughTheKey()

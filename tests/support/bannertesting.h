@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMetaType>
 #include <QString>
 
 class QWidget;
@@ -74,3 +75,6 @@ int engineProcesses();
 int rendererProcesses();
 
 } // namespace BannerTesting
+
+// For the tests' _data() tables.
+Q_DECLARE_METATYPE(BannerTesting::Strip)
