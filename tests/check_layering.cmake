@@ -3,7 +3,7 @@
 # beside it (navigation and startup, key and links):
 #   main.cpp -> navigation, startup -> window -> banner -> key, links
 # banner/engine/ is the run-time module: no file outside it includes it,
-# in src/ or in the folders given as OTHER_DIRS (tests/, bench/).
+# in src/ or in the folders given as OTHER_DIRS (tests/, testing/, bench/).
 #   cmake -DSOURCE_DIR=<src> [-DOTHER_DIRS=<dir;...>] -DFIXTURE_DIR=<scratch> -P check_layering.cmake
 # Before src/ it checks a small tree of its own making under FIXTURE_DIR:
 # each planted include there must be reported, so the check cannot go

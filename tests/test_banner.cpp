@@ -1,10 +1,10 @@
 // The banner strip on the real web engine, against a real HTTP server on
 // 127.0.0.1, in real step windows.
 #include "support/bannerfixture.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/picturebox.h"
 #include "banner/webbannerview.h"
 

@@ -2,7 +2,7 @@
 // technology meet it: its name, its place in the tab order and its focus
 // state, with the page loading, shown and failed.
 #include "support/bannerfixture.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "banner/webbannerview.h"

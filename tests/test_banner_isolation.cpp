@@ -6,7 +6,7 @@
 // engine's switches reach no program started from the program, and a run
 // of the program says nothing on standard error.
 #include "support/bannerfixture.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"

@@ -5,7 +5,7 @@
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
 #include "support/bannerfixture.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"

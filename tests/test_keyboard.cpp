@@ -3,7 +3,7 @@
 // back from the screen.
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"

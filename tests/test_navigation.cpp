@@ -2,7 +2,7 @@
 #include "key/stepcontent.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
 

@@ -1,10 +1,10 @@
 // Long use: hundreds of step changes by real clicks with the banner online
 // against a loopback server; nothing of a left window may stay behind.
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 

@@ -7,8 +7,8 @@
 // page is shown, and its largest and last value over <steps> seconds.
 //   bench_banner_child flood <start-ns> <seconds>
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
 #include "banner/webbannerview.h"

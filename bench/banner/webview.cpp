@@ -1,7 +1,7 @@
 // A bare program with one web view of the strip's size showing the same page;
 // prints when the page has loaded, from <start-ns>.
 //   bench_banner_webview webview <start-ns>
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,10 +3,10 @@
 //   bench_soak [changes] [inert]   (default 1000; "inert": no web engine,
 //   to tell the program's own memory from the engine's)
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
-#include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
+#include "testing/keydriving.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 

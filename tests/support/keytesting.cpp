@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -39,51 +37,6 @@ QImage screenshot(QWidget *window)
 {
     QCoreApplication::processEvents();
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QList<StepWindow *> stepWindows()
-{
-    QList<StepWindow *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *step = qobject_cast<StepWindow *>(w))
-            windows.append(step);
-    return windows;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-StepWindow *onlyWindow()
-{
-    const auto windows = stepWindows();
-    return windows.size() == 1 ? windows.front() : nullptr;
-}
-
-void click(QWidget *widget)
-{
-    if (!widget)
-        return;
-    const QPoint centre = widget->rect().center();
-    QTest::mousePress(widget, Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, centre);
-}
-
-void chooseOption(StepWindow *window, int n)
-{
-    const QByteArray name = "Option" + QByteArray::number(n);
-    auto *option = control<QAbstractButton>(window, name.constData());
-    if (!option)
-        return;
-    // Click the circle, as a user does.
-    QStyleOptionButton opt;
-    opt.initFrom(option);
-    const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
-    QTest::mouseClick(option, Qt::LeftButton, {}, circle.center());
 }
 
 void sendWindowSystemClose(QWidget *window)

@@ -1,6 +1,6 @@
 #include "keytour.h"
 
-#include "keytesting.h"
+#include "keydriving.h"
 
 using namespace Qt::StringLiterals;
 
