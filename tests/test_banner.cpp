@@ -74,18 +74,22 @@ private:
     }
 
     // Waits until the window's page has stopped loading.
-    static void waitUntilIdle(StepWindow *window)
+    [[nodiscard]] static bool waitUntilIdle(StepWindow *window)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
-                                 engineTimeout);
+        return checked([&] {
+            QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
+                                     engineTimeout);
+        });
     }
 
     // The strip shows the offline picture, not the page nor an error page.
-    void offlinePictureOnScreen(StepWindow *window)
+    [[nodiscard]] bool offlinePictureOnScreen(StepWindow *window)
     {
-        auto *offline = control<PictureBox>(window, "offlineimg");
-        QVERIFY(offline);
-        QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
+        return checked([&] {
+            auto *offline = control<PictureBox>(window, "offlineimg");
+            QVERIFY(offline);
+            QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
+        });
     }
 
 private Q_SLOTS:
@@ -187,11 +191,11 @@ private Q_SLOTS:
         StepWindow *window = startKey(address);
         QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(stripState(window), Strip::Offline);
         QVERIFY(!window->control(u"WebBrowser1")->isVisible());
         QVERIFY(window->control(u"offlineimg")->isVisible());
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
         QCOMPARE(stripState(window), Strip::Offline);
     }
 
@@ -202,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
         QCOMPARE(stripState(window), Strip::Loading);
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
 
         // The key goes on meanwhile.
         chooseOption(window, 1);
@@ -267,7 +271,7 @@ private Q_SLOTS:
             m_server->release("/frame-bad", BannerServer::Reply::drop());
         }
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
 
         m_server->release("/frame-late", BannerServer::Reply::page("<p>ok</p>"));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
@@ -313,7 +317,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(stripState(window), Strip::Online);
 
         QVERIFY(!QApplication::activeModalWidget());
@@ -367,7 +371,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
                                       pageOf(window)->property("title") == u"clicked"_s),
                                      engineTimeout);
-            waitUntilIdle(window);
+            QVERIFY(waitUntilIdle(window));
             QVERIFY(m_links.opened.isEmpty());
         }
         QCOMPARE(m_server->requestCount("/elsewhere"), 0);
@@ -421,7 +425,7 @@ private Q_SLOTS:
             "<input id='i' autofocus><script>document.getElementById('i').focus(); window.focus();"
             "</script>")));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(QApplication::activeWindow(), window);
         QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(window->focusWidget(), focused);

@@ -59,18 +59,20 @@ class BannerAccessibilityTest : public QObject
     StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     // Waits for the strip's state and for the engine's view inside it.
-    void reach(StepWindow *window, const QString &state)
+    [[nodiscard]] bool reach(StepWindow *window, const QString &state)
     {
-        auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
-        QVERIFY(view);
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
-        if (state == u"loading")
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
-                                      engineTimeout);
-        // The engine's own widgets are in place.
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        return checked([&] {
+            auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+            QVERIFY(view);
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
+            if (state == u"loading")
+                QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+            else
+                QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
+                                          engineTimeout);
+            // The engine's own widgets are in place.
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        });
     }
 
 private Q_SLOTS:
@@ -122,7 +124,7 @@ private Q_SLOTS:
             m_server->route(bannerPath, BannerServer::Reply::page("<html>yok</html>", 404));
         StepWindow *window = startKey();
         QVERIFY(window);
-        reach(window, state);
+        QVERIFY(reach(window, state));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QWidget *view = window->control(u"WebBrowser1");

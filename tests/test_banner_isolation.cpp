@@ -83,13 +83,15 @@ class BannerIsolationTest : public QObject
     }
 
     // The strip online with its page on screen and ready for input.
-    void waitOnline(StepWindow *window)
+    [[nodiscard]] bool waitOnline(StepWindow *window)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
-                                 engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
-                                 engineTimeout);
+        return checked([&] {
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
+                                     engineTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
+                                     engineTimeout);
+        });
     }
 
     // Reports the page sent, without "/report?".
@@ -104,13 +106,15 @@ class BannerIsolationTest : public QObject
 
     // A real click on the page, repeated until the page has noted one:
     // clicks may reach it before its input handling is ready.
-    void clickPageUntil(StepWindow *window, const QString &report)
+    [[nodiscard]] bool clickPageUntil(StepWindow *window, const QString &report)
     {
-        QWidget *target = pageWidget(window);
-        QVERIFY(target);
-        QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()),
-                                  QTest::qWait(50), reports().contains(report)),
-                                 engineTimeout);
+        return checked([&] {
+            QWidget *target = pageWidget(window);
+            QVERIFY(target);
+            QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()),
+                                      QTest::qWait(50), reports().contains(report)),
+                                     engineTimeout);
+        });
     }
 
     // Anything on the screen but the step window, or a modal widget.
@@ -126,13 +130,15 @@ class BannerIsolationTest : public QObject
     }
 
     // Next answers at once: the key is not blocked.
-    static void nextAnswers(StepWindow *window)
+    [[nodiscard]] static bool nextAnswers(StepWindow *window)
     {
-        chooseOption(window, 1);
-        click(control(window, "ileri"));
-        QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window
-                                     && onlyWindow()->stepId() == u"f1ab"_s,
-                                 2000);
+        return checked([&] {
+            chooseOption(window, 1);
+            click(control(window, "ileri"));
+            QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window
+                                         && onlyWindow()->stepId() == u"f1ab"_s,
+                                     2000);
+        });
     }
 
     // The next or previous control of the window after the strip.
@@ -223,7 +229,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, engineTimeout);
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 2, engineTimeout);
         QCOMPARE(reports(), QStringList({u"fresh"_s, u"fresh"_s}));
         QCOMPARE(m_server->requestCount(bannerPath), 2);
@@ -264,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(reports(), QStringList{u"refused"_s});
 
         m_server->route(bannerPath, BannerServer::Reply::page({}, 500));
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Offline, engineTimeout);
         QCOMPARE(m_server->requestCount(bannerPath), 2);
         QCOMPARE(m_server->requestCount("/sw.js"), 0);
@@ -288,8 +294,8 @@ private Q_SLOTS:
                    "</script>")));
         StepWindow *window = startKey();
         QVERIFY(window);
-        waitOnline(window);
-        clickPageUntil(window, u"clicked"_s);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"clicked"_s));
         // Whatever the engine would open comes within this time.
         QElapsedTimer clock;
         clock.start();
@@ -297,7 +303,7 @@ private Q_SLOTS:
             QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
             QTest::qWait(10);
         }
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
     }
 
@@ -318,7 +324,7 @@ private Q_SLOTS:
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
         for (const BannerServer::Request &request : m_server->requests())
             QVERIFY2(!request.head.toLower().contains("\r\nauthorization:"), request.head.constData());
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
     }
 
     // With the focus in the page, Tab and Shift+Tab go to the window's next
@@ -354,8 +360,8 @@ private Q_SLOTS:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        waitOnline(window);
-        clickPageUntil(window, u"focused"_s);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"focused"_s));
         QWidget *strip = window->control(u"WebBrowser1");
         QTRY_VERIFY(QApplication::focusWidget() && strip->isAncestorOf(QApplication::focusWidget()));
 
@@ -388,8 +394,8 @@ private Q_SLOTS:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        waitOnline(window);
-        clickPageUntil(window, u"focused"_s);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"focused"_s));
         QWidget *target = pageWidget(window);
         for (int i = 0; i < 5; ++i) {
             if (how.startsWith(u"wheel")) {
@@ -468,8 +474,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         if (click) {
-            waitOnline(window);
-            clickPageUntil(window, u"done"_s);
+            QVERIFY(waitOnline(window));
+            QVERIFY(clickPageUntil(window, u"done"_s));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
@@ -533,8 +539,8 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         if (click) {
-            waitOnline(window);
-            clickPageUntil(window, u"done"_s);
+            QVERIFY(waitOnline(window));
+            QVERIFY(clickPageUntil(window, u"done"_s));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
@@ -583,7 +589,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         if (signal) {
-            waitOnline(window);
+            QVERIFY(waitOnline(window));
             const qint64 pid = pageOf(window)->property("renderProcessPid").toLongLong();
             QVERIFY(pid > 0);
             QCOMPARE(::kill(pid_t(pid), signal), 0);
@@ -598,8 +604,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
 
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
-        nextAnswers(window);
-        waitOnline(onlyWindow());
+        QVERIFY(nextAnswers(window));
+        QVERIFY(waitOnline(onlyWindow()));
     }
 
     // A program started from the program (the browser for the logo) gets
@@ -609,7 +615,7 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
         QVERIFY(window);
-        waitOnline(window);
+        QVERIFY(waitOnline(window));
         click(control(window, "logo"));
         QTRY_COMPARE(m_opener.calls().size(), 1);
         const QHash<QString, QString> environment = m_opener.lastEnvironment();
@@ -653,7 +659,8 @@ private Q_SLOTS:
             environment.remove(u"QTWEBENGINE_DISABLE_SANDBOX"_s);
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ORVELA_TEST_CHILD), {page, QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        child.start(qEnvironmentVariable("ORVELA_TEST_CHILD", QStringLiteral(ORVELA_TEST_CHILD)),
+                    {page, moduleDir()});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();

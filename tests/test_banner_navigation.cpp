@@ -137,42 +137,46 @@ class BannerNavigationTest : public QObject
     // One real click at the centre of the strip, given again only when the
     // page did not get the first one (its input not yet ready): the page gets
     // exactly one.
-    void clickOnce(StepWindow *window)
+    [[nodiscard]] bool clickOnce(StepWindow *window)
     {
-        QWidget *target = inputTarget(window);
-        QVERIFY(target);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-            if (QTest::qWaitFor([&] { return m_makers->requestCount("/pressed") > 0; }, 3000))
-                return;
-        }
-        QFAIL("the page never got the click");
+        return checked([&] {
+            QWidget *target = inputTarget(window);
+            QVERIFY(target);
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+                if (QTest::qWaitFor([&] { return m_makers->requestCount("/pressed") > 0; }, 3000))
+                    return;
+            }
+            QFAIL("the page never got the click");
+        });
     }
 
     // A key held on the strip: one press the page gets, thirty auto-repeats,
     // the release.
-    void holdKey(StepWindow *window, Qt::Key key, const QString &text)
+    [[nodiscard]] bool holdKey(StepWindow *window, Qt::Key key, const QString &text)
     {
-        QWidget *target = inputTarget(window);
-        QVERIFY(target);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        target->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(target->hasFocus());
-        bool got = false;
-        for (int attempt = 0; attempt < 10 && !got; ++attempt) {
-            QTest::simulateEvent(target, true, key, {}, text, false);
-            got = QTest::qWaitFor([&] { return m_makers->requestCount("/keyed") > 0; }, 3000);
-            if (!got)
-                QTest::simulateEvent(target, false, key, {}, text, false);
-        }
-        QVERIFY2(got, "the page never got the key");
-        for (int repeat = 0; repeat < 30; ++repeat) {
-            QTest::simulateEvent(target, false, key, {}, text, true, 20);
-            QTest::simulateEvent(target, true, key, {}, text, true);
-        }
-        QTest::simulateEvent(target, false, key, {}, text, false, 20);
-        QTRY_VERIFY_WITH_TIMEOUT(m_makers->requestCount("/keyed") > 1, engineTimeout);
+        return checked([&] {
+            QWidget *target = inputTarget(window);
+            QVERIFY(target);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            target->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+            bool got = false;
+            for (int attempt = 0; attempt < 10 && !got; ++attempt) {
+                QTest::simulateEvent(target, true, key, {}, text, false);
+                got = QTest::qWaitFor([&] { return m_makers->requestCount("/keyed") > 0; }, 3000);
+                if (!got)
+                    QTest::simulateEvent(target, false, key, {}, text, false);
+            }
+            QVERIFY2(got, "the page never got the key");
+            for (int repeat = 0; repeat < 30; ++repeat) {
+                QTest::simulateEvent(target, false, key, {}, text, true, 20);
+                QTest::simulateEvent(target, true, key, {}, text, true);
+            }
+            QTest::simulateEvent(target, false, key, {}, text, false, 20);
+            QTRY_VERIFY_WITH_TIMEOUT(m_makers->requestCount("/keyed") > 1, engineTimeout);
+        });
     }
 
 private Q_SLOTS:
@@ -449,15 +453,15 @@ private Q_SLOTS:
             break;
         case UserAction::Click:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-            clickOnce(window);
+            QVERIFY(clickOnce(window));
             break;
         case UserAction::HoldKey:
         case UserAction::HoldA:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
             if (action == UserAction::HoldKey)
-                holdKey(window, Qt::Key_Return, u"\r"_s);
+                QVERIFY(holdKey(window, Qt::Key_Return, u"\r"_s));
             else
-                holdKey(window, Qt::Key_A, u"a"_s);
+                QVERIFY(holdKey(window, Qt::Key_A, u"a"_s));
             break;
         }
         if (QTest::currentTestFailed())

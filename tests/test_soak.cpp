@@ -50,7 +50,7 @@ private Q_SLOTS:
     void soak()
     {
         const PictureLibrary pictures;
-        WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        WebBannerEngine engine(QStringList{moduleDir()});
         BannerServer server;
         QVERIFY(server.isListening());
         const QByteArray path = "/orvela/orvela-reklam.php";

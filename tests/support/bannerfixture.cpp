@@ -19,7 +19,7 @@ BannerFixture::~BannerFixture()
 void BannerFixture::startEngine()
 {
     m_pictures = std::make_unique<Orvela::PictureLibrary>();
-    m_engine = std::make_unique<Orvela::WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+    m_engine = std::make_unique<Orvela::WebBannerEngine>(QStringList{moduleDir()});
 }
 
 Orvela::StepWindow *BannerFixture::startKey(const QUrl &address)

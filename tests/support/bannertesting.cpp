@@ -8,6 +8,11 @@
 
 namespace BannerTesting {
 
+QString moduleDir()
+{
+    return qEnvironmentVariable("ORVELA_TEST_MODULE_DIR", QStringLiteral(ORVELA_TEST_MODULE_DIR));
+}
+
 QImage onScreen(QWidget *widget)
 {
     const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));

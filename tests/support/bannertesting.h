@@ -31,6 +31,10 @@ inline const QByteArray bannerPath = QByteArrayLiteral("/orvela/orvela-reklam.ph
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
 
+// The folder the engine module is loaded from: the build tree's, or the
+// copy a sandboxed run staged, named by ORVELA_TEST_MODULE_DIR.
+QString moduleDir();
+
 // What is on the screen in the rectangle of the widget, read back from the
 // X server.
 QImage onScreen(QWidget *widget);

@@ -39,18 +39,20 @@ QImage screenshot(QWidget *window)
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void sendWindowSystemClose(QWidget *window)
+bool sendWindowSystemClose(QWidget *window)
 {
-    if (window)
-        sendWindowSystemClose(window->winId());
+    return window && sendWindowSystemClose(window->winId());
 }
 
-void sendWindowSystemClose(WId window)
+bool sendWindowSystemClose(WId window)
 {
+    // Only on the xcb platform is there an X server that knows the window;
+    // others, offscreen among them, may still offer an X interface, with no
+    // connection behind it.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window)
-        return;
-    xcb_connection_t *c = x11->connection();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != u"xcb" || !c || xcb_connection_has_error(c) || !window)
+        return false;
     auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr);
@@ -65,9 +67,11 @@ void sendWindowSystemClose(WId window)
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
+    if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE)
+        return false;
     xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    return xcb_flush(c) > 0;
 }
 
 bool OpenerStandIn::prepare()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/keynavigator.h"
+#include "support/checked.h"
 #include "testing/keydriving.h"
 
 #include <QHash>
@@ -32,9 +33,10 @@ std::unique_ptr<Orvela::StepWindow> openStepWindow(const Orvela::PictureLibrary 
 QImage screenshot(QWidget *window);
 
 // Asks the X server to deliver WM_DELETE_WINDOW to the window, as a window
-// manager does when the user closes it from its frame.
-void sendWindowSystemClose(QWidget *window);
-void sendWindowSystemClose(WId window);
+// manager does when the user closes it from its frame; false when there is
+// no X server to ask (another platform) or the request could not be sent.
+[[nodiscard]] bool sendWindowSystemClose(QWidget *window);
+[[nodiscard]] bool sendWindowSystemClose(WId window);
 
 // A stand-in xdg-open first on PATH, in its own temporary folder: every call
 // appends a line "<number of arguments>:<arguments>" to a log, as the desktop
