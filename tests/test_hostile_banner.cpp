@@ -6,6 +6,7 @@
 // asked.
 #include "support/bannerfixture.h"
 #include "testing/bannerserver.h"
+#include "testing/eventloopwatch.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -120,24 +120,12 @@ class HostileBannerTest : public QObject
     // the strip must stay as it is.
     void watchLoop(StepWindow *window, int ms, Strip strip)
     {
-        QEventLoop loop;
-        QObject context;
-        QElapsedTimer clock;
-        clock.start();
-        std::function<void()> post = [&] {
-            QTimer::singleShot(0, &context, [&] {
-                if (const Strip now = stripState(window); now != strip) {
-                    const std::unique_ptr<char[]> name(toString(now));
-                    fault(u"the strip went "_s + QString::fromLatin1(name.get()));
-                }
-                if (clock.elapsed() >= ms)
-                    loop.quit();
-                else
-                    post();
-            });
-        };
-        post();
-        loop.exec();
+        watchEventLoop(ms, [&](qint64) {
+            if (const Strip now = stripState(window); now != strip) {
+                const std::unique_ptr<char[]> name(toString(now));
+                fault(u"the strip went "_s + QString::fromLatin1(name.get()));
+            }
+        });
     }
 
     // Clicks the control and turns the event loop until the key shows step;

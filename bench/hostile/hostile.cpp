@@ -6,18 +6,16 @@
 #include "navigation/keynavigator.h"
 #include "testing/bannerserver.h"
 #include "testing/bannerwatch.h"
+#include "testing/eventloopwatch.h"
 #include "testing/keydriving.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 using namespace Orvela;
@@ -57,24 +55,8 @@ QByteArray document(const QByteArray &body)
 // The worst delay, in ms, of a zero-timer posted over and over during ms.
 double worstLoopDelay(int ms)
 {
-    QEventLoop loop;
-    QObject context;
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer posted;
     qint64 worst = 0;
-    std::function<void()> post = [&] {
-        posted.start();
-        QTimer::singleShot(0, &context, [&] {
-            worst = std::max(worst, posted.nsecsElapsed());
-            if (clock.elapsed() >= ms)
-                loop.quit();
-            else
-                post();
-        });
-    };
-    post();
-    loop.exec();
+    KeyTesting::watchEventLoop(ms, [&](qint64 waited) { worst = std::max(worst, waited); });
     return worst / 1e6;
 }
 
