@@ -5,7 +5,6 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 
 #include <QAccessible>
 #include <QApplication>

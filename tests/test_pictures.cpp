@@ -4,7 +4,6 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 
 #include <QApplication>

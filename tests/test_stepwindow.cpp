@@ -3,7 +3,6 @@
 #include "support/keytesting.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 #include "window/textlabel.h"
 

@@ -24,8 +24,6 @@ public:
     // Program start: enter the root step.
     void start();
 
-    StepWindow *currentWindow() const { return m_current.get(); }
-
 Q_SIGNALS:
     // After an action has been handled, no step window is left.
     void finished();

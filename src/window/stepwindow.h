@@ -54,8 +54,6 @@ public:
     // The Load event: starts the banner.
     void load();
 
-    FocusIndicator focusIndicator() const { return m_focusIndicator; }
-
 Q_SIGNALS:
     // A press by mouse, keyboard or assistive technology, with the window's
     // focus indicator as it stood at the press.
