@@ -3,6 +3,7 @@
 // work on f1, and the time from a click on Next (then Back) to the next
 // step on screen, over a number of runs.
 //   bench_hostile [runs]   (default 5)
+#include "links/makersite.h"
 #include "navigation/keynavigator.h"
 #include "testing/bannerserver.h"
 #include "testing/bannerwatch.h"
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    const QByteArray path = "/orvela/orvela-reklam.php";
+    const QByteArray path = bannerPagePath.toUtf8();
 
     const PictureLibrary pictures;
     WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_BENCH_MODULE_DIR)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/makersite.h"
 #include "testing/bannerwatch.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ namespace BannerTesting {
 // How long the engine may take to start and show a page.
 inline constexpr int engineTimeout = 30000;
 // The banner page's path on the test server, as on the makers' host.
-inline const QByteArray bannerPath = QByteArrayLiteral("/orvela/orvela-reklam.php");
+inline const QByteArray bannerPath = Orvela::bannerPagePath.toUtf8();
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
 
