@@ -335,6 +335,8 @@ private Q_SLOTS:
             QCOMPARE(onlyWindow(), window); // not while the message is up
         });
         click(control(window, "ileri")); // nothing selected: the message
+        if (QTest::currentTestFailed())
+            return; // a check while the message was up failed
         QVERIFY(catcher.message);
         settle();
         QCOMPARE(m_finished->count(), 1);

@@ -258,7 +258,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((err += run.process->readAllStandardError()).contains('\n'), 15000);
         else
             QTest::qWait(500); // past the first paint, when the engine would start
-        KeyTesting::sendWindowSystemClose(run.window);
+        QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         QVERIFY(run.process->waitForFinished(10000));
         QCOMPARE(run.process->exitCode(), 0);
         err += run.process->readAllStandardError();
