@@ -2,18 +2,13 @@
 
 #include "banner/engine/handoffwindow.h"
 
-#include <QAuthenticator>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QUuid>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineQuotaRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWheelEvent>
@@ -110,7 +105,7 @@ bool isWebAddress(const QUrl &url)
 }
 
 BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : SilentPage(profile, parent)
     , m_events(std::move(events))
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
@@ -118,8 +113,6 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     installClipboardGuard();
     m_actionTimer.setSingleShot(true);
     connect(&m_actionTimer, &QTimer::timeout, this, &BannerPage::endAction);
-    // No sound, whatever the page plays.
-    setAudioMuted(true);
     // A renderer that dies (killed, crashed, out of memory) leaves nothing
     // to show: the strip goes offline.
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
@@ -129,30 +122,6 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
             });
     connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
-
-    // Every permission is refused, as a user would refuse it.
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    connect(this, &QWebEnginePage::quotaRequested, this,
-            [](QWebEngineQuotaRequest request) { request.reject(); });
-    QT_WARNING_POP
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    // No password is ever given: an empty authenticator cancels the request.
-    connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
-    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
-                *authenticator = QAuthenticator();
-            });
 }
 
 void BannerPage::start(const QUrl &address)
@@ -448,12 +417,6 @@ bool BannerPage::acceptTopMove(const QUrl &url, NavigationType type)
     return onMakersHost(url);
 }
 
-QWebEnginePage *BannerPage::createWindow(WebWindowType)
-{
-    // Nothing is opened inside the program.
-    return nullptr;
-}
-
 void BannerPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
     // A new window is never opened here. One the page opens while it handles
@@ -520,24 +483,6 @@ void BannerPage::dropNewWindow()
 bool BannerPage::acting() const
 {
     return (m_action == Action::Open || m_action == Action::Spent) && !m_actionEnd.hasExpired();
-}
-
-// No dialog ever opens over the key.
-void BannerPage::javaScriptAlert(const QUrl &, const QString &) {}
-
-bool BannerPage::javaScriptConfirm(const QUrl &, const QString &)
-{
-    return false;
-}
-
-bool BannerPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
-{
-    return false;
-}
-
-QStringList BannerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
-{
-    return {};
 }
 
 } // namespace Orvela

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "banner/engine/silentpage.h"
 #include "banner/webbannermodule.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
@@ -15,16 +15,14 @@ namespace Orvela {
 
 class HandOffWindow;
 
-// The page of one banner strip. The remote page is untrusted: it opens no
-// window or dialog and gets no permission. Its top frame goes wherever the
+// The page of one banner strip, a silent page. Its top frame goes wherever the
 // page sends it on the makers' host (the host and port of the address it
 // started with) and nowhere else; its frames go anywhere on the web. Each
 // action of the user on the strip may hand one web address to the desktop:
 // the first one the page asks for, until a while after the action's release.
-// It is muted, cannot zoom, keep the focus or flood this process, and a
-// dead renderer counts as a failed page. Reports the completion and failure
+// It cannot zoom, keep the focus or flood this process, and a dead renderer counts as a failed page. Reports the completion and failure
 // of the page's and of every frame's document.
-class BannerPage : public QWebEnginePage
+class BannerPage : public SilentPage
 {
     Q_OBJECT
 public:
@@ -40,15 +38,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage *createWindow(WebWindowType type) override;
-    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
-    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
-    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
-                          const QString &defaultValue, QString *result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int lineNumber, const QString &sourceID) override;
-    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
-                            const QStringList &acceptedMimeTypes) override;
 
 private:
     // Where the user's last click or key on the strip stands. The page
