@@ -14,8 +14,10 @@ constexpr Qt::Alignment left = Qt::AlignTop | Qt::AlignLeft;
 constexpr Qt::Alignment centred = Qt::AlignTop | Qt::AlignHCenter;
 constexpr Qt::Alignment right = Qt::AlignTop | Qt::AlignRight;
 
-// Indexed by Role. Labels and the frame never take the focus; picture
-// boxes, option buttons and the web view do.
+// Indexed by Role. Picture boxes, option buttons and the web view take the
+// focus, and so do the labels that open an address, so that the keyboard
+// reaches them as it does the picture-buttons; other labels and the frame
+// never do.
 constexpr std::array<RoleStyle, 14> styles{{
     /* Logo           */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
     /* OfflineImage   */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
@@ -28,9 +30,9 @@ constexpr std::array<RoleStyle, 14> styles{{
     /* NoteWindowFont */ {K::Label, false, F::Window, left, C::Face, C::ButtonText, false, false},
     /* CardLine       */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false, false},
     /* CardName       */ {K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false, false},
-    /* SpeciesLink    */ {K::Label, false, F::Link, centred, C::Face, C::Blue, false, false},
+    /* SpeciesLink    */ {K::Label, true,  F::Link, centred, C::Face, C::Blue, false, false},
     /* Credit         */ {K::Label, false, F::Bold, left, C::Grey, C::Highlight, false, false},
-    /* Email          */ {K::Label, false, F::Bold, right, C::Grey, C::Highlight, false, false},
+    /* Email          */ {K::Label, true,  F::Bold, right, C::Grey, C::Highlight, false, false},
 }};
 static_assert(styles.size() == size_t(Role::Email) + 1, "one style for every role");
 
