@@ -2,6 +2,7 @@
 // accessibility interface, and the press action that does what a click does.
 #include "navigation/keynavigator.h"
 #include "orvela_config.h"
+#include "support/atspireader.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +68,46 @@ class AccessibilityTest : public QObject
 
     std::unique_ptr<PictureLibrary> m_pictures;
     OpenerStandIn m_opener;
+    AtSpi::Reader m_atspi;
+    AtSpi::Node m_app;
+
+    // The window as AT-SPI offers it, under this program's application.
+    AtSpi::Node windowNode(StepWindow *window)
+    {
+        AtSpi::Node found;
+        [&] {
+            QTRY_VERIFY(!(m_app = m_atspi.application()).isNull());
+            for (int i = 0; i < 100 && found.isNull(); ++i) {
+                for (const AtSpi::Node &w : m_atspi.children(m_app))
+                    if (m_atspi.name(w) == window->windowTitle())
+                        found = w;
+                if (found.isNull())
+                    QTest::qWait(50);
+            }
+            QVERIFY(!found.isNull());
+        }();
+        return found;
+    }
+
+    // What AT-SPI reports focused in the window once the focus is on widget.
+    AtSpi::Node focusedNode(const AtSpi::Node &window, QWidget *widget)
+    {
+        AtSpi::Node node;
+        const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        for (int i = 0; i < 100; ++i) {
+            node = m_atspi.focused(window);
+            if (!node.isNull() && m_atspi.extents(node) == where)
+                return node;
+            QTest::qWait(20);
+        }
+        return node;
+    }
+
+    // One line per focus stop: "name | role | description".
+    QString heard(const AtSpi::Node &node)
+    {
+        return m_atspi.name(node) + u" | "_s + m_atspi.role(node) + u" | "_s + m_atspi.description(node);
+    }
 
     std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
 
@@ -77,6 +119,8 @@ private Q_SLOTS:
         m_pictures = std::make_unique<PictureLibrary>();
         // A stand-in xdg-open first on PATH records what the desktop is asked to open.
         QVERIFY(m_opener.install());
+        QVERIFY2(m_atspi.connect(), qPrintable(m_atspi.error()));
+        QVERIFY2(QProcess::execute(u"xdotool"_s, {u"version"_s}) == 0, "xdotool is needed");
     }
 
     void init() { m_opener.clear(); }
@@ -198,6 +242,41 @@ private Q_SLOTS:
                 QVERIFY2(name.front().isUpper(), qPrintable(name));
             }
         }
+    }
+
+
+    // One Tab round of every window, read through AT-SPI: what each focus
+    // stop is called and described as.
+    void tabRoundThroughAtSpi_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const Step &s : allSteps())
+            QTest::newRow(s.id.toString().toLatin1().constData()) << s.id.toString();
+    }
+
+    void tabRoundThroughAtSpi()
+    {
+        QFETCH(QString, step);
+        auto w = open(step);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const AtSpi::Node window = windowNode(w.get());
+        QVERIFY(!window.isNull());
+        QStringList round;
+        QWidget *first = QApplication::focusWidget();
+        for (int i = 0; i < 40; ++i) {
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY(now);
+            const AtSpi::Node node = focusedNode(window, now);
+            round << now->objectName() + u": "_s + heard(node);
+            QVERIFY(QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"Tab"_s}) == 0);
+            QTRY_VERIFY(QApplication::focusWidget() != now);
+            if (QApplication::focusWidget() == first)
+                break;
+        }
+        for (const QString &line : round)
+            qInfo("%s", qPrintable(line));
     }
 
     // The option buttons' frame is a grouping, not a window's frame.

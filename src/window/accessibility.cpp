@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 #include <type_traits>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,81 @@ const FixedControl *clickableOf(const QObject *object)
     const FixedControl *fixed = findFixedControl(object->objectName());
     return fixed && fixed->click != ClickAction::None ? fixed : nullptr;
 }
+
+// Which control labels a picture slot, and which slot a control labels, by
+// their names; set by describeStepForScreenReaders.
+constexpr const char *labelledByProperty = "orvelaLabelledBy";
+constexpr const char *labelForProperty = "orvelaLabelFor";
+
+// The pairs of a control's label relations: the control that labels it
+// (Label) and the one it labels (Labelled), both in its window.
+QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+labelRelations(const QWidget *control, QAccessible::Relation match)
+{
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> found;
+    auto add = [&](const char *property, QAccessible::Relation relation) {
+        const QString name = control->property(property).toString();
+        if (!(match & relation) || name.isEmpty())
+            return;
+        if (auto *other = control->window()->findChild<QWidget *>(name))
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(other))
+                found.append({iface, relation});
+    };
+    add(labelledByProperty, QAccessible::Label);
+    add(labelForProperty, QAccessible::Labelled);
+    return found;
+}
+
+// An option button as Qt's own radio button interface offers it, with the
+// relation to the picture slot it labels.
+class AccessibleOption : public QAccessibleWidget
+{
+public:
+    explicit AccessibleOption(OptionButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty())
+            value = option()->text();
+        return value;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = option()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == toggleAction() || actionName == pressAction()) {
+            option()->setFocus(Qt::OtherFocusReason);
+            option()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match) + labelRelations(widget(), match);
+    }
+
+private:
+    OptionButton *option() const { return static_cast<OptionButton *>(widget()); }
+};
 
 // A picture box or label as assistive technology sees it: its role, and for
 // the clickable ones a press action that emits the same clicked() signal as
@@ -73,6 +150,12 @@ public:
         if (clickableOf(object()))
             names.prepend(pressAction());
         return names;
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match) + labelRelations(widget(), match);
     }
 
     void doAction(const QString &actionName) override
@@ -198,6 +281,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))
         return new AccessibleControl<PictureBox>(static_cast<PictureBox *>(object),
                                                  QAccessible::Graphic);
+    if (className == QLatin1StringView(OptionButton::staticMetaObject.className()))
+        return new AccessibleOption(static_cast<OptionButton *>(object));
     if (className == QLatin1StringView(TextLabel::staticMetaObject.className()))
         return new AccessibleControl<TextLabel>(static_cast<TextLabel *>(object),
                                                 QAccessible::StaticText);
@@ -217,6 +302,80 @@ void installAccessibleControls()
 
 // Before any window exists, in every program that builds step windows.
 Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
+
+namespace {
+
+// Texts read one after the other, as sentences.
+QString sentences(const QStringList &parts)
+{
+    QString read;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!read.isEmpty())
+            read += read.endsWith(u'.') ? u" "_s : u". "_s;
+        read += part;
+    }
+    return read;
+}
+
+// The lines of a card as one text: they are one description broken over
+// labels.
+QString joinedLines(const Card &card)
+{
+    QStringList lines;
+    for (const CardText &line : card.lines)
+        if (!line.text.isEmpty())
+            lines << line.text.toString();
+    return lines.join(u' ');
+}
+
+void relate(QWidget *slot, QWidget *label)
+{
+    slot->setProperty(labelledByProperty, label->objectName());
+    label->setProperty(labelForProperty, slot->objectName());
+}
+
+} // namespace
+
+void describeStepForScreenReaders(const Step &step, QWidget *window, QWidget *firstStop)
+{
+    auto control = [window](QStringView name) {
+        return name.isEmpty() ? nullptr : window->findChild<QWidget *>(name.toString());
+    };
+    const QString note = step.note.text.toString();
+    if (!note.isEmpty()) {
+        window->setAccessibleDescription(note);
+        if (firstStop)
+            firstStop->setAccessibleDescription(note);
+    }
+    if (!step.choices.empty())
+        if (QWidget *frame = control(u"Frame1"))
+            frame->setAccessibleName(note);
+    for (const Choice &choice : step.choices) {
+        QWidget *option = control(choice.optionButton);
+        QWidget *slot = control(choice.pictureSlot);
+        if (!option || !slot)
+            continue;
+        const QString shows = pictureDescription(choice.picture);
+        option->setAccessibleDescription(shows);
+        slot->setAccessibleName(choice.caption.toString());
+        slot->setAccessibleDescription(shows);
+        relate(slot, option);
+    }
+    for (const Card &card : step.cards) {
+        QWidget *slot = control(card.pictureSlot);
+        QWidget *name = control(card.commonName.control);
+        if (!slot || !name)
+            continue;
+        slot->setAccessibleName(card.commonName.text.toString());
+        slot->setAccessibleDescription(sentences({card.scientificName.text.toString(), joinedLines(card),
+                                                  pictureDescription(card.picture)}));
+        relate(slot, name);
+        if (QWidget *link = control(card.scientificName.control))
+            link->setAccessibleDescription(card.commonName.text.toString());
+    }
+}
 
 QString pictureDescription(Asset picture)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "key/pictureassets.h"
+#include "key/stepcontent.h"
 #include "window/controlroles.h"
 
 class QWidget;
@@ -17,6 +18,17 @@ namespace Orvela {
 // action that does what the click does. That part is installed with the
 // application object (see accessibility.cpp).
 void nameForScreenReaders(QWidget *control, Role role, Asset picture);
+
+// Tells screen readers what the step's controls mean together, once the
+// window has its controls and tab order:
+// - the option group is named by the note; each option is described by its
+//   picture, and its picture slot is named for it and labelled by it;
+// - each card's picture slot is named for its species and labelled by its
+//   name label, and described by its scientific name, its lines in their
+//   order and its picture; each species link is described by its species;
+// - the window and its first focus stop are described by the note, so that
+//   it is heard as the window opens.
+void describeStepForScreenReaders(const Step &step, QWidget *window, QWidget *firstStop);
 
 // The Turkish name of what a picture slot shows; "Resim yok" for none.
 QString pictureDescription(Asset picture);

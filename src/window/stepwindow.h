@@ -71,7 +71,8 @@ protected:
 
 private:
     void createControls(const StepLayout &layout, const WindowContext &context);
-    void orderTabs(const StepLayout &layout);
+    // The first control of the order, which has the focus.
+    QWidget *orderTabs(const StepLayout &layout);
     void bindClicks();
     void placeOnScreen();
     void setFocusIndicator(FocusIndicator focusIndicator);
