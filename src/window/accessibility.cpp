@@ -190,7 +190,9 @@ public:
     AccessibleBanner(BannerView *view, const FixedControl &fixed)
         : QAccessibleWidget(view, fixed.accessibleRole)
     {
-        // Assistive technology hears when the page comes and goes.
+        // Assistive technology hears when the page comes and goes. The focus
+        // in the strip is announced as the strip's: the engine's own widget
+        // that takes it has no name, and screen readers pass over it.
         QObject::connect(qApp, &QApplication::focusChanged, view,
                          [view, offered = false]() mutable {
                              const bool now = offersPage(view);
@@ -199,10 +201,21 @@ public:
                              offered = now;
                              QAccessibleEvent event(view, QAccessible::ObjectReorder);
                              QAccessible::updateAccessibility(&event);
+                             if (now && QApplication::focusWidget() != view)
+                                 QTimer::singleShot(0, view, [view] { announceFocus(view); });
                          });
     }
 
     static bool offersPage(const QWidget *view) { return view->isVisible() && focusIsIn(view); }
+
+    // After the engine's widget has reported the focus.
+    static void announceFocus(BannerView *view)
+    {
+        if (!offersPage(view))
+            return;
+        QAccessibleEvent event(view, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 
     int childCount() const override
     {
@@ -338,17 +351,14 @@ void relate(QWidget *slot, QWidget *label)
 
 } // namespace
 
-void describeStepForScreenReaders(const Step &step, QWidget *window, QWidget *firstStop)
+void describeStepForScreenReaders(const Step &step, QWidget *window)
 {
     auto control = [window](QStringView name) {
         return name.isEmpty() ? nullptr : window->findChild<QWidget *>(name.toString());
     };
     const QString note = step.note.text.toString();
-    if (!note.isEmpty()) {
+    if (!note.isEmpty())
         window->setAccessibleDescription(note);
-        if (firstStop)
-            firstStop->setAccessibleDescription(note);
-    }
     if (!step.choices.empty())
         if (QWidget *frame = control(u"Frame1"))
             frame->setAccessibleName(note);

@@ -26,9 +26,9 @@ void nameForScreenReaders(QWidget *control, Role role, Asset picture);
 // - each card's picture slot is named for its species and labelled by its
 //   name label, and described by its scientific name, its lines in their
 //   order and its picture; each species link is described by its species;
-// - the window and its first focus stop are described by the note, so that
-//   it is heard as the window opens.
-void describeStepForScreenReaders(const Step &step, QWidget *window, QWidget *firstStop);
+// - the window is described by the note, which screen readers read with
+//   its title as it opens.
+void describeStepForScreenReaders(const Step &step, QWidget *window);
 
 // The Turkish name of what a picture slot shows; "Resim yok" for none.
 QString pictureDescription(Asset picture);

@@ -96,7 +96,8 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     setAutoFillBackground(true);
     setPalette(paletteOf(Role::Frame, QGuiApplication::palette()));
     createControls(layout, context);
-    describeStepForScreenReaders(step, this, orderTabs(layout));
+    orderTabs(layout);
+    describeStepForScreenReaders(step, this);
     bindClicks();
     setFocusIndicator(focusIndicator);
     installEventFilter(this);
@@ -193,7 +194,7 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         m_banner = new BannerPanel(view, offline, this);
 }
 
-QWidget *StepWindow::orderTabs(const StepLayout &layout)
+void StepWindow::orderTabs(const StepLayout &layout)
 {
     // The controls that take the focus, by their tab index; the window opens
     // with the focus on the first.
@@ -204,7 +205,7 @@ QWidget *StepWindow::orderTabs(const StepLayout &layout)
     std::sort(order.begin(), order.end(),
               [](const ControlEntry *a, const ControlEntry *b) { return a->tabIndex < b->tabIndex; });
     if (order.empty())
-        return nullptr;
+        return;
     QWidget *first = control(order.front()->name);
     // Widgets made later, such as the engine's inside the web view, join the
     // order at its end: the order is chained from just after the web view,
@@ -217,7 +218,6 @@ QWidget *StepWindow::orderTabs(const StepLayout &layout)
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(control(order[i - 1]->name), control(order[i]->name));
     first->setFocus(Qt::OtherFocusReason);
-    return first;
 }
 
 void StepWindow::bindClicks()

@@ -71,8 +71,7 @@ protected:
 
 private:
     void createControls(const StepLayout &layout, const WindowContext &context);
-    // The first control of the order, which has the focus.
-    QWidget *orderTabs(const StepLayout &layout);
+    void orderTabs(const StepLayout &layout);
     void bindClicks();
     void placeOnScreen();
     void setFocusIndicator(FocusIndicator focusIndicator);

@@ -40,6 +40,28 @@ Node singleNode(const QVariant &value)
 
 } // namespace
 
+void FocusEvents::stateChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2 || args.at(0).toString() != u"focused"_s || args.at(1).toInt() != 1)
+        return;
+    m_last = Node{message.service(), QDBusObjectPath(message.path())};
+    ++m_count;
+}
+
+bool Reader::followFocus()
+{
+    const Node registry{u"org.a11y.atspi.Registry"_s, QDBusObjectPath(u"/org/a11y/atspi/registry"_s)};
+    const QDBusMessage reply = call(registry, u"org.a11y.atspi.Registry"_s, u"RegisterEvent"_s,
+                                    {u"object:state-changed:focused"_s, QStringList(), QString()});
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = reply.errorMessage();
+        return false;
+    }
+    return m_bus->connect(QString(), QString(), u"org.a11y.atspi.Event.Object"_s, u"StateChanged"_s,
+                          &m_focusEvents, SLOT(stateChanged(QDBusMessage)));
+}
+
 bool Reader::connect()
 {
     QDBusMessage ask = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s,

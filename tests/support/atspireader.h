@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,23 @@ struct Node {
 enum State : int { Checked = 4, Focusable = 11, Focused = 12, Showing = 25, Visible = 30 };
 enum Relation : uint { LabelFor = 1, LabelledBy = 2 };
 
+// The last object the applications announced as focused, by the events
+// screen readers follow.
+class FocusEvents : public QObject
+{
+    Q_OBJECT
+public:
+    Node last() const { return m_last; }
+    int count() const { return m_count; }
+
+public Q_SLOTS:
+    void stateChanged(const QDBusMessage &message);
+
+private:
+    Node m_last;
+    int m_count = 0;
+};
+
 class Reader
 {
 public:
@@ -35,6 +53,13 @@ public:
     // there is none.
     bool connect();
     QString error() const { return m_error; }
+
+    // Asks the registry for the focus events, which applications send only
+    // to listeners it knows of, and follows them; false on failure.
+    bool followFocus();
+    // The object of the last focus event.
+    Node lastFocusEvent() const { return m_focusEvents.last(); }
+    int focusEventCount() const { return m_focusEvents.count(); }
 
     // This process's application as the accessibility registry lists it;
     // null until it has registered.
@@ -63,6 +88,7 @@ private:
     QVariant property(const Node &node, const QString &interface, const QString &name);
 
     std::optional<QDBusConnection> m_bus;
+    FocusEvents m_focusEvents;
     QString m_error;
 };
 
