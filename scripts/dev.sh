@@ -13,7 +13,8 @@ packages="cmake ninja-build g++ pkg-config file dpkg-dev \
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev \
     qt6-webengine-dev qt6-webengine-dev-tools qt6-translations-l10n \
     fonts-dejavu-core xdg-utils \
-    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian"
+    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian \
+    dbus-daemon dbus-bin at-spi2-core"
 
 install_missing() {
     missing=""
