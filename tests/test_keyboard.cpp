@@ -362,7 +362,7 @@ private Q_SLOTS:
     }
 
     // The focused picture box as laid out when the window opens at start or
-    // after a click, with the focus frame after the keyboard.
+    // after a click, with the focus ring after the keyboard.
     void focusIndicator_data()
     {
         QTest::addColumn<QString>("how");
@@ -410,7 +410,7 @@ private Q_SLOTS:
         if (shown) {
             Difference d;
             QTRY_VERIFY((d = differenceFromLayout(window, box)).pixels > 0);
-            // The style's focus frame, all round inside the edge (a style
+            // The focus ring, all round inside the edge (a style
             // may tint the inside too).
             QVERIFY(d.allSides);
             QVERIFY(d.onRing >= 2 * (box->width() + box->height()) - 4);
@@ -472,7 +472,7 @@ private Q_SLOTS:
     }
 
     // A walk by mouse gives every window exactly as it looks when opened on
-    // its own: no focus frame anywhere.
+    // its own: no focus ring anywhere.
     void mouseWalkLooksAsLaidOut()
     {
         startKey();
