@@ -393,15 +393,13 @@ QString pictureDescription(Asset picture)
     return (asset ? asset->description : noPictureDescription).toString();
 }
 
-void nameForScreenReaders(QWidget *control, Role role, Asset picture)
+void nameForScreenReaders(QWidget *control)
 {
     if (const FixedControl *fixed = findFixedControl(control->objectName())) {
         if (!fixed->spokenName.isEmpty())
             control->setAccessibleName(fixed->spokenName.toString());
         if (!fixed->spokenDescription.isEmpty())
             control->setAccessibleDescription(fixed->spokenDescription.toString());
-    } else if (styleOf(role).namedByPicture) {
-        control->setAccessibleName(pictureDescription(picture));
     }
 }
 

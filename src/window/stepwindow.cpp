@@ -159,7 +159,7 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         if (!style.takesFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
-        nameForScreenReaders(widget, entry.role, content.picture);
+        nameForScreenReaders(widget);
         widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
