@@ -75,6 +75,13 @@ void KeyNavigator::onClose(StepWindow *window)
     requestTransition(std::nullopt);
 }
 
+void KeyNavigator::end()
+{
+    requestTransition(std::nullopt);
+    if (m_message)
+        m_message->done(QMessageBox::Ok);
+}
+
 void KeyNavigator::requestTransition(std::optional<QString> target, FocusIndicator focusIndicator)
 {
     // The transition runs from the event loop, never inside a handler of the
@@ -139,6 +146,7 @@ void KeyNavigator::showMessage(Message message)
         text.title.toString(), text.prompt.toString(), QMessageBox::Ok, window);
     box->setWindowModality(Qt::ApplicationModal);
     m_inMessage = true;
+    m_message = box;
     box->exec();
     m_inMessage = false;
     delete box.data();

@@ -4,10 +4,13 @@
 #include "window/stepwindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace Orvela {
 
@@ -23,6 +26,10 @@ public:
 
     // Program start: enter the root step.
     void start();
+
+    // Ends the key from outside it (the session ending) as Close does, at
+    // once: a message box that is up is closed first.
+    void end();
 
     StepWindow *currentWindow() const { return m_current.get(); }
 
@@ -53,6 +60,7 @@ private:
     std::optional<QString> m_pendingTarget;
     FocusIndicator m_pendingFocusIndicator = FocusIndicator::Hidden;
     bool m_inMessage = false;
+    QPointer<QMessageBox> m_message;
 };
 
 } // namespace Orvela
