@@ -88,20 +88,37 @@ if(NOT WIN32)
         endif()")
 endif()
 
-# The package is made from the ordinary build, not from a sanitized one.
+# The tests of what is installed and of the package; not in a sanitized build.
 if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
     add_test(NAME desktop_entry_valid COMMAND desktop-file-validate ${ORVELA_DESKTOP_FILE})
-    add_test(NAME metainfo_valid COMMAND appstreamcli validate --no-net ${ORVELA_METAINFO_FILE})
+    add_test(NAME metainfo_valid COMMAND ${CMAKE_COMMAND} -DMETAINFO=${ORVELA_METAINFO_FILE}
+        -P ${PROJECT_SOURCE_DIR}/tests/check_metainfo.cmake)
+    # The package as Debian builds it, once per run: dpkg-buildpackage on a
+    # copy of the source under the build folder. The tests after it check
+    # what it made, and that a second build, from another path and with
+    # other file times, makes the same bytes.
+    set(orvela_deb_dir ${PROJECT_BINARY_DIR}/tests/debian)
+    add_test(NAME debian_package_build
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR} -DOUT=${orvela_deb_dir}/first
+            -P ${PROJECT_SOURCE_DIR}/tests/build_debian_package.cmake)
+    set_tests_properties(debian_package_build PROPERTIES
+        FIXTURES_SETUP orvela_debian_package TIMEOUT 2400)
     add_test(NAME debian_package
-        COMMAND ${CMAKE_COMMAND}
-            -DBUILD_DIR=${PROJECT_BINARY_DIR}
-            -DAPP_ID=${ORVELA_APP_ID}
-            -DVERSION=${PROJECT_VERSION}
+        COMMAND ${CMAKE_COMMAND} -DDEB_DIR=${orvela_deb_dir}/first -DAPP_ID=${ORVELA_APP_ID}
+            -DVERSION=${PROJECT_VERSION} -DRELEASE_DATE=${ORVELA_RELEASE_DATE}
             -P ${PROJECT_SOURCE_DIR}/tests/check_debian_package.cmake)
-    set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
     # Debian's own checker on the package: no error, no warning.
     add_test(NAME debian_package_lintian
-        COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        COMMAND ${CMAKE_COMMAND} -DDEB_DIR=${orvela_deb_dir}/first
             -P ${PROJECT_SOURCE_DIR}/tests/check_lintian.cmake)
-    set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 600)
+    add_test(NAME debian_package_reproducible
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR} -DOUT=${orvela_deb_dir}/second/at/another/path -DTOUCH=ON
+            -DCOMPARE_WITH=${orvela_deb_dir}/first
+            -P ${PROJECT_SOURCE_DIR}/tests/build_debian_package.cmake)
+    set_tests_properties(debian_package debian_package_lintian PROPERTIES
+        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 600)
+    set_tests_properties(debian_package_reproducible PROPERTIES
+        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 2400)
 endif()
