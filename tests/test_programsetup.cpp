@@ -272,9 +272,15 @@ private Q_SLOTS:
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
         QXmlStreamReader xml(&f);
         QString id, launchable;
-        QStringList releases;
+        QStringList releases, languages;
+        QHash<QString, QString> rating;
+        QHash<QString, QString> description; // language: the text of its paragraphs
+        bool inDescription = false;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"description")
+                inDescription = false;
+            if (token != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"id")
                 id = xml.readElementText();
@@ -282,6 +288,18 @@ private Q_SLOTS:
                 launchable = xml.readElementText();
             else if (xml.name() == u"release")
                 releases.append(xml.attributes().value(u"version"_s).toString());
+            else if (xml.name() == u"lang")
+                languages.append(xml.readElementText());
+            else if (xml.name() == u"content_attribute") {
+                const QString attribute = xml.attributes().value(u"id"_s).toString();
+                rating.insert(attribute, xml.readElementText());
+            }
+            else if (xml.name() == u"description")
+                inDescription = releases.isEmpty(); // not a release's
+            else if (inDescription && xml.name() == u"p") {
+                const QString language = xml.attributes().value(u"xml:lang"_s).toString();
+                description[language] += xml.readElementText().simplified() + u' ';
+            }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(id, applicationId());
@@ -290,6 +308,19 @@ private Q_SLOTS:
         const QVersionNumber release = QVersionNumber::fromString(releases.value(0));
         QCOMPARE(u"%1.%2"_s.arg(release.majorVersion()).arg(release.minorVersion(), 2, 10, QChar(u'0')),
                  QCoreApplication::applicationVersion());
+
+        // A software centre tells what the banner is: third-party web adverts,
+        // which learn who looks at them; the interface is Turkish.
+        const QHash<QString, QString> expectedRating = {{u"money-advertising"_s, u"intense"_s},
+                                                        {u"social-info"_s, u"intense"_s}};
+        QCOMPARE(rating, expectedRating);
+        QCOMPARE(languages, QStringList{u"tr"_s});
+        for (const QString &words : {u"advertising page from the makers' web site"_s,
+                                     u"interface is in Turkish"_s, u"network"_s})
+            QVERIFY2(description.value(QString()).contains(words), qPrintable(words));
+        for (const QString &words : {u"yapımcının web sitesinden"_s, u"reklam sayfası"_s,
+                                     u"Arayüz yalnızca Türkçedir"_s, u"ağ"_s})
+            QVERIFY2(description.value(u"tr"_s).contains(words), qPrintable(words));
     }
 
     // The menu icons are the window icon's fir: its two images pixel for
