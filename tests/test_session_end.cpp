@@ -140,6 +140,8 @@ private Q_SLOTS:
                                      10000);
         }
 
+        // Never 0, which would signal the whole process group.
+        QVERIFY(program.state() == QProcess::Running && program.processId() > 0);
         QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
         QVERIFY2(program.waitForFinished(30000), "still running after the signal");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
