@@ -48,13 +48,15 @@ bool hasPress(QAccessibleInterface *iface)
     return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
-void press(QWidget *widget)
+[[nodiscard]] bool press(QWidget *widget)
 {
-    QAccessibleInterface *iface = accessible(widget);
-    QVERIFY(iface);
-    QAccessibleActionInterface *actions = iface->actionInterface();
-    QVERIFY(actions);
-    actions->doAction(QAccessibleActionInterface::pressAction());
+    return checked([&] {
+        QAccessibleInterface *iface = accessible(widget);
+        QVERIFY(iface);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    });
 }
 
 } // namespace
@@ -291,7 +293,7 @@ private Q_SLOTS:
             chooseOption(f1, option);
 
         MessageCatcher catcher;
-        press(control(f1, "ileri"));
+        QVERIFY(press(control(f1, "ileri")));
         if (message.isEmpty()) {
             QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == after);
             QVERIFY(onlyWindow()->isVisible());
@@ -313,14 +315,14 @@ private Q_SLOTS:
         QSignalSpy &finished = key.finished;
         QVERIFY(key.waitForRoot());
         chooseOption(onlyWindow(), 1);
-        press(control(onlyWindow(), "ileri"));
+        QVERIFY(press(control(onlyWindow(), "ileri")));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
 
-        press(control(onlyWindow(), "geri"));
+        QVERIFY(press(control(onlyWindow(), "geri")));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1"_s);
         QCOMPARE(finished.count(), 0);
 
-        press(control(onlyWindow(), "kapat"));
+        QVERIFY(press(control(onlyWindow(), "kapat")));
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(stepWindows().isEmpty());
     }
@@ -346,7 +348,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         auto w = open(step);
         QVERIFY(w);
-        press(w->control(control));
+        QVERIFY(press(w->control(control)));
         QTRY_COMPARE(opened(), QStringList{u"1:"_s + address}); // the address as one argument
         QVERIFY(w->isVisible());
     }

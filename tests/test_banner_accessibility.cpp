@@ -1,11 +1,10 @@
 // The banner strip on the real engine as the keyboard and assistive
 // technology meet it: its name, its place in the tab order and its focus
 // state, with the page loading, shown and failed.
-#include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QAccessible>
@@ -53,38 +52,33 @@ class BannerAccessibilityTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     // Waits for the strip's state and for the engine's view inside it.
-    void reach(StepWindow *window, const QString &state)
+    [[nodiscard]] bool reach(StepWindow *window, const QString &state)
     {
-        auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
-        QVERIFY(view);
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
-        if (state == u"loading")
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
-                                      engineTimeout);
-        // The engine's own widgets are in place.
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        return checked([&] {
+            auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+            QVERIFY(view);
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
+            if (state == u"loading")
+                QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+            else
+                QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
+                                          engineTimeout);
+            // The engine's own widgets are in place.
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
     }
 
     void init()
@@ -95,16 +89,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         m_server.reset();
     }
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
     }
 
     void nameTabPlaceAndFocus_data()
@@ -132,7 +124,7 @@ private Q_SLOTS:
             m_server->route(bannerPath, BannerServer::Reply::page("<html>yok</html>", 404));
         StepWindow *window = startKey();
         QVERIFY(window);
-        reach(window, state);
+        QVERIFY(reach(window, state));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QWidget *view = window->control(u"WebBrowser1");

@@ -102,11 +102,13 @@ class ProgramTest : public QObject
         return shot.copy(0, 80, shot.width(), shot.height() - 80).convertToFormat(QImage::Format_RGB32);
     }
 
-    static void endByWindowSystem(Run &run)
+    [[nodiscard]] static bool endByWindowSystem(Run &run)
     {
-        KeyTesting::sendWindowSystemClose(run.window);
-        QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
-        QCOMPARE(run.process->exitCode(), 0);
+        return KeyTesting::checked([&] {
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
+            QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
+            QCOMPARE(run.process->exitCode(), 0);
+        });
     }
 
     // The first window of a run without options or session announcements.
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QTest::qWait(200);
 
         if (how == u"window system") {
-            KeyTesting::sendWindowSystemClose(run.window);
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         } else {
             if (how == u"step then kapat") {
                 clickAt(run.window, 127, 298); // Option1 "İğne yaprak"
@@ -194,7 +196,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((plain.window = findWindow(u"f1"_s)) != 0, 15000);
             QTest::qWait(500);
             m_plain = belowBanner(plain.window);
-            endByWindowSystem(plain);
+            QVERIFY(endByWindowSystem(plain));
             QVERIFY(!m_plain.isNull());
         }
 
@@ -210,7 +212,7 @@ private Q_SLOTS:
                  qPrintable(u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
         // Mirrored option buttons or another style would show here.
         QTRY_COMPARE_WITH_TIMEOUT(belowBanner(run.window), m_plain, 5000);
-        endByWindowSystem(run);
+        QVERIFY(endByWindowSystem(run));
     }
 
     // --help and --version answer on standard output and end with 0, with
@@ -343,7 +345,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((err += run.process->readAllStandardError()).contains('\n'), 15000);
         else
             QTest::qWait(500); // past the first paint, when the engine would start
-        KeyTesting::sendWindowSystemClose(run.window);
+        QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         QVERIFY(run.process->waitForFinished(10000));
         QCOMPARE(run.process->exitCode(), 0);
         err += run.process->readAllStandardError();

@@ -55,10 +55,12 @@ QHash<QString, QString> desktopEntry(const QString &path)
 // The WM_CLASS of a window: instance and class name.
 QStringList windowClass(QWidget *window)
 {
+    // Other platforms, offscreen among them, may offer an X interface with
+    // no connection behind it.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c))
         return {};
-    xcb_connection_t *c = x11->connection();
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         c, xcb_get_property(c, false, xcb_window_t(window->winId()), XCB_ATOM_WM_CLASS,
                             XCB_ATOM_STRING, 0, 256),

@@ -2,7 +2,7 @@
 // step window as KAPAT does, the engine's session and its private folder
 // go, and the exit status is 0 (130 after SIGINT); a lost X connection
 // leaves no private folder behind either.
-#include "support/bannertesting.h"
+#include "testing/bannerwatch.h"
 
 #include <QDir>
 #include <QProcess>
