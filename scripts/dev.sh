@@ -12,11 +12,12 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVELA_BUILD_DIR:-$here/build}
 
-packages="cmake ninja-build g++ pkg-config file dpkg-dev \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev \
+packages="cmake ninja-build g++ pkg-config file dpkg-dev debhelper \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxkbcommon-dev \
     qt6-webengine-dev qt6-webengine-dev-tools qt6-translations-l10n \
     fonts-dejavu-core xdg-utils \
-    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian"
+    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian librsvg2-bin \
+    dbus-daemon dbus-bin at-spi2-core"
 
 install_missing() {
     missing=""
@@ -25,7 +26,15 @@ install_missing() {
     done
     [ -z "$missing" ] && return 0
     sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These Debian packages are missing:$missing" >&2
+            echo "Install them as root, then run this again:" >&2
+            echo "  su -c 'apt-get update && apt-get install --no-install-recommends$missing'" >&2
+            exit 1
+        fi
+        sudo=sudo
+    fi
     echo "Installing:$missing"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,6 +1,8 @@
 // The banner strip on the real engine as the keyboard and assistive
 // technology meet it: its name, its place in the tab order and its focus
-// state, with the page loading, shown and failed.
+// state, with the page loading, shown and failed, in Qt's tree and as the
+// focus events through AT-SPI announce it.
+#include "support/atspireader.h"
 #include "support/bannerfixture.h"
 #include "testing/bannerserver.h"
 #include "support/bannertesting.h"
@@ -54,6 +56,27 @@ class BannerAccessibilityTest : public QObject
 
     BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
+    AtSpi::Reader m_atspi;
+
+    // The name of what the last focus event announced, once it is the
+    // object at the widget's place or, in the strip, named as the strip.
+    QString announced(QWidget *widget, bool inStrip)
+    {
+        const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        QString name;
+        for (int i = 0; i < 200; ++i) {
+            const AtSpi::Node node = m_atspi.lastFocusEvent();
+            if (!node.isNull()) {
+                name = m_atspi.name(node);
+                if (inStrip ? name == bannerName : m_atspi.extents(node) == where)
+                    break;
+            }
+            QTest::qWait(25);
+        }
+        return name;
+    }
+
+    static inline const QString bannerName = u"Zerkavo reklamı"_s;
 
     // f1 with its banner on the test server, or nullptr when it does not come.
     StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
@@ -79,6 +102,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_banner.startEngine();
+        QVERIFY2(m_atspi.connect(), qPrintable(m_atspi.error()));
+        QVERIFY2(m_atspi.followFocus(), qPrintable(m_atspi.error()));
     }
 
     void init()
@@ -104,10 +129,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("tabs"); // from ileri on f1, by Tab
         const QStringList head{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s, u"Picture1"_s};
-        QTest::newRow("loading") << u"loading"_s
-                                 << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
-        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
-        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s, u"Option2"_s, u"ileri"_s};
+        const QStringList tail{u"Option2"_s, u"email"_s, u"ileri"_s};
+        QTest::newRow("loading") << u"loading"_s << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s} + tail;
+        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s} + tail;
+        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s} + tail;
     }
 
     void nameTabPlaceAndFocus()
@@ -151,10 +176,24 @@ private Q_SLOTS:
         QVERIFY(helperExists); // there is one to leave out
 
         // Tab goes round by the tab indexes; the page is met at the view's place.
+        // Each stop is announced by its own name; in the strip, by the strip's,
+        // and nothing the engine announces after it takes its place.
         QStringList seen;
         for (int i = 0; i < tabs.size(); ++i) {
             const QString now = focusedControl(window);
             seen << now;
+            if (i > 0) {
+                const bool inStrip = now == u"WebBrowser1" || now == u"offlineimg";
+                QWidget *stop = window->control(now);
+                const QString name = announced(stop, inStrip);
+                if (inStrip) {
+                    QCOMPARE(name, bannerName);
+                    QTest::qWait(500); // the engine reports its own focus a turn or two later
+                    QCOMPARE(m_atspi.name(m_atspi.lastFocusEvent()), bannerName);
+                } else {
+                    QCOMPARE(name, QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name));
+                }
+            }
             if (now == u"WebBrowser1") {
                 // In the view, the page and the view report the focus.
                 QVERIFY(banner->state().focused);

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Orvela;
@@ -83,6 +86,55 @@ Difference differenceFromLayout(StepWindow *window, PictureBox *box)
     }
     d.allSides = top && bottom && left && right;
     return d;
+}
+
+
+// Contrast of two colours as the usual formula has it: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focus indicator of one control, measured between the same pixels
+// focused and unfocused: the highest contrast of any pixel, and the lowest,
+// along the control's edge, of the best of the two pixels inside it there.
+struct RingContrast {
+    double best = 1;
+    double weakestAlongEdge = 1;
+};
+
+RingContrast ringContrast(const QImage &focused, const QImage &unfocused)
+{
+    RingContrast r;
+    const int w = focused.width(), h = focused.height();
+    auto at = [&](int x, int y) { return contrast(focused.pixel(x, y), unfocused.pixel(x, y)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            r.best = std::max(r.best, at(x, y));
+    r.weakestAlongEdge = std::numeric_limits<double>::max();
+    auto edge = [&](double c) { r.weakestAlongEdge = std::min(r.weakestAlongEdge, c); };
+    // Each point of the edge but the corners, whose two pixels inside lie
+    // along the edge.
+    for (int x = 1; x < w - 1; ++x) {
+        edge(std::max(at(x, 0), at(x, 1)));
+        edge(std::max(at(x, h - 1), at(x, h - 2)));
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        edge(std::max(at(0, y), at(1, y)));
+        edge(std::max(at(w - 1, y), at(w - 2, y)));
+    }
+    return r;
 }
 
 } // namespace
@@ -317,7 +369,7 @@ private Q_SLOTS:
     }
 
     // The focused picture box as laid out when the window opens at start or
-    // after a click, with the focus frame after the keyboard.
+    // after a click, with the focus ring after the keyboard.
     void focusIndicator_data()
     {
         QTest::addColumn<QString>("how");
@@ -368,7 +420,7 @@ private Q_SLOTS:
         if (shown) {
             Difference d;
             QTRY_VERIFY((d = differenceFromLayout(window, box)).pixels > 0);
-            // The style's focus frame, all round inside the edge (a style
+            // The focus ring, all round inside the edge (a style
             // may tint the inside too).
             QVERIFY(d.allSides);
             QVERIFY(d.onRing >= 2 * (box->width() + box->height()) - 4);
@@ -381,8 +433,56 @@ private Q_SLOTS:
                 QVERIFY2(differenceFromLayout(window, other).pixels == 0, qPrintable(other->objectName()));
     }
 
+
+    // After the keyboard, the focused control of every kind stands out from
+    // itself unfocused by at least 3:1 all round its edge.
+    void focusRingContrast_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("picture-button") << u"f1ab"_s << u"geri"_s;
+        QTest::newRow("logo") << u"f1"_s << u"logo"_s;
+        QTest::newRow("offline banner") << u"f1"_s << u"offlineimg"_s;
+        QTest::newRow("dark slot") << u"f1a12"_s << u"Picture1"_s;
+        QTest::newRow("drawing slot") << u"f1"_s << u"Picture2"_s;
+        QTest::newRow("photograph slot") << u"f1a121"_s << u"Picture3"_s;
+        QTest::newRow("option button") << u"f1ab"_s << u"Option1"_s;
+        QTest::newRow("species link") << u"f1a121"_s << u"link2"_s;
+        QTest::newRow("two-line link") << u"f1a11"_s << u"link1"_s;
+        QTest::newRow("e-mail") << u"f1a1"_s << u"email"_s;
+    }
+
+    void focusRingContrast()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, control);
+        OpenerStandIn opener; // nothing here opens anything
+        QVERIFY(opener.install());
+        auto window = openStepWindow(*m_pictures, step);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget *target = window->control(control);
+        QVERIFY(target);
+        tabTo(control);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect r(target->mapTo(window.get(), QPoint(0, 0)), target->size());
+        QTest::qWait(50);
+        const QImage focused = screenshot(window.get()).copy(r);
+        QVERIFY(typeKeys({u"Tab"_s}));
+        QTRY_VERIFY(!target->hasFocus());
+        QTest::qWait(50);
+        const QImage unfocused = screenshot(window.get()).copy(r);
+        const RingContrast c = ringContrast(focused, unfocused);
+        qInfo("%s %s: best %.2f:1, weakest along the edge %.2f:1", qPrintable(step),
+              qPrintable(control), c.best, c.weakestAlongEdge);
+        QVERIFY2(c.weakestAlongEdge >= 3.0, qPrintable(QString::number(c.weakestAlongEdge)));
+        QVERIFY(opener.calls().isEmpty());
+    }
+
     // A walk by mouse gives every window exactly as it looks when opened on
-    // its own: no focus frame anywhere.
+    // its own: no focus ring anywhere.
     void mouseWalkLooksAsLaidOut()
     {
         startKey();
