@@ -31,29 +31,15 @@ void releaseShareContext()
     qt_gl_set_global_share_context(nullptr);
 }
 
-// The engine needs Qt's context shared by every OpenGL user of the
-// application, and looks for it as soon as it is loaded. QApplication makes
-// it only when asked before it starts, which would put an OpenGL set-up into
-// every start of the program; made here, just before the engine is loaded,
-// the engine finds it and does not warn that it was loaded late.
-void shareOpenGLContexts()
+// The engine looks for Qt's context shared by every OpenGL user of the
+// application as soon as it is loaded, and warns when there is none. It
+// draws in software and shares nothing, so it gets a context that is never
+// created: no OpenGL driver is loaded for it.
+void giveEngineShareContext()
 {
     if (qt_gl_global_share_context())
         return;
-    // Made in this process; Mesa would keep its shader cache under the
-    // user's cache folder. The variable is put back at once, so that
-    // programs started later do not get it.
-    const bool given = qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE");
-    const QByteArray value = qgetenv("MESA_SHADER_CACHE_DISABLE");
-    if (!given)
-        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
-    context->create();
-    qt_gl_set_global_share_context(context);
-    if (!given)
-        qunsetenv("MESA_SHADER_CACHE_DISABLE");
-    else
-        qputenv("MESA_SHADER_CACHE_DISABLE", value);
+    qt_gl_set_global_share_context(new QOpenGLContext(QCoreApplication::instance()));
     qAddPostRoutine(releaseShareContext);
 }
 
@@ -103,7 +89,7 @@ WebBannerSession *WebBannerEngine::session()
         m_error = u"the web engine's sandbox cannot run as root"_s;
         return nullptr;
     }
-    shareOpenGLContexts();
+    giveEngineShareContext();
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
         auto *module = qobject_cast<WebBannerModule *>(loader->instance());
