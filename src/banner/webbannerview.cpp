@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QOpenGLContext>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -56,8 +57,41 @@ WebBannerEngine::WebBannerEngine(QStringList moduleDirs, QObject *parent)
 // loaded: the engine cannot be started twice in a process.
 WebBannerEngine::~WebBannerEngine()
 {
+    deleteRetired();
     if (m_session)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WebBannerEngine::retire(QWidget *web)
+{
+    if (m_session)
+        m_session->stop(web);
+    web->hide();
+    web->setParent(nullptr);
+    m_retired.append(web);
+    // The next window, if any, is made in the same turn of the event loop.
+    QMetaObject::invokeMethod(this, &WebBannerEngine::deleteRetiredUnlessAwaited,
+                              Qt::QueuedConnection);
+}
+
+void WebBannerEngine::deleteRetired()
+{
+    // A page's teardown (its renderer's end, its profile's storage) costs
+    // about as much as a window; it comes after what the user waits for.
+    for (const QPointer<QWidget> &web : std::exchange(m_retired, {}))
+        delete web.data();
+}
+
+void WebBannerEngine::stripPainted()
+{
+    if (m_awaitingPaint > 0)
+        --m_awaitingPaint;
+}
+
+void WebBannerEngine::deleteRetiredUnlessAwaited()
+{
+    if (m_awaitingPaint == 0)
+        deleteRetired();
 }
 
 QStringList WebBannerEngine::defaultModuleDirs()
@@ -117,19 +151,26 @@ WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     if (QWidget *top = window(); top && top != this)
         top->installEventFilter(this);
+    if (m_engine)
+        m_engine->stripAwaitsPaint();
 }
 
 WebBannerView::~WebBannerView()
 {
-    // The engine's view goes with this one, out of sight at once; the engine
-    // tears its page down on the next turn of the event loop, so that the
-    // next window is not kept waiting for it. Its reports to this object
-    // stop here.
-    if (QWidget *web = m_web.data()) {
-        web->hide();
-        web->setParent(nullptr);
-        web->deleteLater();
-    }
+    if (!m_painted)
+        notePainted();
+    // The engine's page ends with this view: stopped and out of sight at
+    // once, its reports to this object and its hand-offs end here. What is
+    // left of it goes once the next window has been painted.
+    if (QWidget *web = m_web.data(); web && m_engine)
+        m_engine->retire(web);
+}
+
+void WebBannerView::notePainted()
+{
+    m_painted = true;
+    if (m_engine)
+        m_engine->stripPainted();
 }
 
 void WebBannerView::navigate(const QUrl &address)
@@ -144,7 +185,7 @@ void WebBannerView::navigate(const QUrl &address)
 bool WebBannerView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
+        notePainted();
         watched->removeEventFilter(this);
         // Queued: the painted window reaches the screen before the engine starts.
         QMetaObject::invokeMethod(this, &WebBannerView::startEngine, Qt::QueuedConnection);
@@ -170,6 +211,11 @@ void WebBannerView::startEngine()
         Q_EMIT navigateError();
         return;
     }
+    // The window just left goes once this one's page is on its way.
+    auto deleteRetired = qScopeGuard([engine = m_engine] {
+        if (engine)
+            engine->deleteRetired();
+    });
 
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
@@ -181,8 +227,9 @@ void WebBannerView::startEngine()
         if (self)
             Q_EMIT self->navigateError();
     };
-    events.openLink = [](const QUrl &url) {
-        linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
+    events.openLink = [self](const QUrl &url) {
+        if (self)
+            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
     };
     m_web = session->createView(this, std::move(events));
     if (!m_web) {

@@ -28,7 +28,10 @@ constexpr int scriptHeapMiB = 256;
 // The engine's switches, read when it starts, each added unless whoever
 // started the program gave it. It draws in software (its views are drawn in
 // software anyway), makes no network contact of its own, writes no log, and
-// ends a renderer whose page's script heap goes past a bound.
+// ends a renderer whose page's script heap goes past a bound. It starts no
+// zygote for helpers without a sandbox: it runs none (its network and its
+// drawing run in this process), and that zygote alone would hold as much
+// memory as the one that starts the renderers.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -43,6 +46,7 @@ void setEngineSwitches()
     };
     add("--disable-gpu");
     add("--disable-background-networking");
+    add("--no-unsandboxed-zygote");
     add("--log-level=3");
     add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
@@ -221,6 +225,21 @@ void WebBannerSessionObject::navigate(QWidget *view, const QUrl &address)
     if (auto *web = qobject_cast<QWebEngineView *>(view))
         if (auto *page = qobject_cast<BannerPage *>(web->page()))
             page->start(address);
+}
+
+void WebBannerSessionObject::stop(QWidget *view)
+{
+    auto *web = qobject_cast<QWebEngineView *>(view);
+    if (!web)
+        return;
+    QWebEnginePage *page = web->page();
+    // Scripts first, so that nothing of the page answers its own end; then
+    // out of sight, no load under way, and the page frozen in every process
+    // it runs in: no timer fires, no task runs.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    web->hide();
+    page->triggerAction(QWebEnginePage::Stop);
+    page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
 }
 
 } // namespace Orvela
