@@ -74,9 +74,11 @@ void turnOffWindowSystemOpenGL()
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
 }
 
-// The engine's start-up report, and on Wayland the report that no OpenGL
-// integration was loaded; QT_LOGGING_RULES still wins when set.
-constexpr auto quietStartRules = "qt.webenginecontext.info=false\nqt.qpa.wayland.warning=false"_L1;
+// The engine's start-up report; while it starts, the engine's and Wayland's
+// reports that there is no OpenGL, which is what it is meant to find.
+// QT_LOGGING_RULES still wins when set.
+constexpr auto quietStartRules =
+    "qt.webenginecontext.info=false\ndefault.warning=false\nqt.qpa.wayland.warning=false"_L1;
 constexpr auto quietRules = "qt.webenginecontext.info=false"_L1;
 
 struct SavedVariable {
