@@ -5,6 +5,42 @@
 # ORVELA_APP_ID and ORVELA_DISPLAY_VERSION come from the top-level file.
 set(ORVELA_HOMEPAGE "http://${ORVELA_WEB_HOST}/")
 
+# The release date, written only here; the metainfo, the changelog, the
+# manual pages and the copyright take it in the form each needs.
+set(ORVELA_RELEASE_DATE "2026-12-18")
+
+# The date as the Debian changelog writes it, "Fri, 18 Dec 2026 12:00:00 +0000":
+# the weekday from the days since 1970-01-01, a Thursday (days from civil).
+function(orvela_changelog_date out date)
+    string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" matched "${date}")
+    if(NOT matched)
+        message(FATAL_ERROR "release date ${date} is not YYYY-MM-DD")
+    endif()
+    set(year ${CMAKE_MATCH_1})
+    set(month_text ${CMAKE_MATCH_2})
+    set(day_text ${CMAKE_MATCH_3})
+    string(REGEX REPLACE "^0" "" month "${month_text}")
+    string(REGEX REPLACE "^0" "" day "${day_text}")
+    if(month LESS_EQUAL 2)
+        math(EXPR year "${year} - 1")
+    endif()
+    math(EXPR era "${year} / 400")
+    math(EXPR year_of_era "${year} - ${era} * 400")
+    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
+    math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+    math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
+    math(EXPR weekday "(${days} + 4) % 7")
+    set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(GET weekdays ${weekday} weekday_name)
+    math(EXPR month_index "${month} - 1")
+    list(GET months ${month_index} month_name)
+    string(SUBSTRING "${date}" 0 4 calendar_year)
+    set(${out} "${weekday_name}, ${day_text} ${month_name} ${calendar_year} 12:00:00 +0000" PARENT_SCOPE)
+endfunction()
+orvela_changelog_date(ORVELA_RELEASE_DATE_RFC2822 "${ORVELA_RELEASE_DATE}")
+string(SUBSTRING "${ORVELA_RELEASE_DATE}" 0 4 ORVELA_RELEASE_YEAR)
+
 set(orvela_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(ORVELA_DESKTOP_FILE ${orvela_packaging}/${ORVELA_APP_ID}.desktop)
 set(ORVELA_METAINFO_FILE ${PROJECT_BINARY_DIR}/packaging/${ORVELA_APP_ID}.metainfo.xml)
@@ -26,9 +62,6 @@ install(DIRECTORY ${orvela_packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_
 # Debian's documents: the copyright in the machine-readable format, the
 # changelog of this native package and the manual page in English and
 # Turkish, compressed as Debian compresses them (gzip -9n: no name, no time).
-set(ORVELA_RELEASE_DATE "2026-12-18")
-set(ORVELA_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 12:00:00 +0000")
-string(SUBSTRING "${ORVELA_RELEASE_DATE}" 0 4 ORVELA_RELEASE_YEAR)
 set(orvela_debian ${orvela_packaging}/debian)
 set(orvela_docs ${PROJECT_BINARY_DIR}/packaging/doc)
 configure_file(${orvela_debian}/copyright.in ${orvela_docs}/copyright @ONLY)

@@ -5,7 +5,6 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -167,7 +166,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         for (const Step &s : allSteps())
-            QTest::newRow(s.id.toString().toLatin1().constData()) << s.id.toString();
+            QTest::newRow(stepName(s.id).toLatin1().constData()) << stepName(s.id).toString();
     }
 
     void treeOfEveryWindow()
@@ -246,7 +245,7 @@ private Q_SLOTS:
     {
         QHash<QString, QString> nameOfFile; // picture file -> name
         for (const Step &s : allSteps()) {
-            auto w = open(s.id.toString());
+            auto w = open(stepName(s.id).toString());
             QVERIFY(w);
             for (QWidget *c : w->controls()) {
                 if (!c->objectName().startsWith(u"Picture"))

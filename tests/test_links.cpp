@@ -1,10 +1,10 @@
 // Logo, e-mail label and species links hand their address to the desktop.
 // A stand-in xdg-open first on PATH records what the desktop was asked.
+#include "banner/bannerpanel.h"
 #include "key/stepcontent.h"
 #include "orvela_config.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 
 #include <QApplication>
@@ -118,6 +118,14 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(recorded().size(), 3);
         QCOMPARE(state(w.get()), before);
+    }
+
+    // The banner page every window asks for, on the makers' host; the
+    // banner tests serve it under the same path.
+    void bannerPageIsOnTheMakersHost()
+    {
+        QCOMPARE(bannerPageAddress(),
+                 QUrl(u"http://"_s + QString::fromUtf8(Config::webHost) + u"/orvela/orvela-reklam.php"_s));
     }
 
     // Nothing to open addresses with: the click changes nothing and the

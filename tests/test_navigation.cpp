@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("windowSystem");
         for (const Step &s : allSteps()) {
-            const QString step = s.id.toString();
+            const QString step = stepName(s.id).toString();
             QTest::addRow("%s kapat", qPrintable(step)) << step << false;
             QTest::addRow("%s window system", qPrintable(step)) << step << true;
         }

@@ -1,6 +1,9 @@
 // The real program, started as a user starts it.
+#include "orvela_config.h"
 #include "support/keytesting.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +11,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +211,69 @@ private Q_SLOTS:
         // Mirrored option buttons or another style would show here.
         QTRY_COMPARE_WITH_TIMEOUT(belowBanner(run.window), m_plain, 5000);
         endByWindowSystem(run);
+    }
+
+    // A broken install says why the banner is off, in one line on standard
+    // error; where the engine may not start, the program says nothing. Run
+    // from a folder of its own, where the module is missing or broken.
+    void brokenEngineIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("module"); // the module's file; null: none
+        QTest::addColumn<bool>("engineSwitch"); // QTWEBENGINE_DISABLE_SANDBOX
+        QTest::addColumn<QString>("said");      // in the line; empty: nothing said
+        // A build without the engine expects none: it says nothing either.
+        const bool engine = Orvela::Config::withWebEngine;
+        QTest::newRow("module missing") << QByteArray() << true
+                                        << (engine ? u"not found in"_s : QString());
+        QTest::newRow("module broken") << QByteArray("no module") << true
+                                       << (engine ? u"cannot be loaded"_s : QString());
+        if (geteuid() == 0)
+            QTest::newRow("root without the engine's switch") << QByteArray() << false << QString();
+    }
+
+    void brokenEngineIsReported()
+    {
+        QFETCH(QByteArray, module);
+        QFETCH(bool, engineSwitch);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(u"orvela"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORVELA_PROGRAM), program));
+        const QString moduleFile = folder.filePath(u"orvela_webbanner.so"_s);
+        if (!module.isNull()) {
+            QFile file(moduleFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(module);
+        }
+
+        Run run = start(program, {},
+                        {{u"QTWEBENGINE_DISABLE_SANDBOX"_s, engineSwitch ? u"1"_s : QString()}});
+        QVERIFY(run.process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT((run.window = findWindow(u"f1"_s)) != 0, 15000);
+        QByteArray err;
+        if (!said.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT((err += run.process->readAllStandardError()).contains('\n'), 15000);
+        else
+            QTest::qWait(500); // past the first paint, when the engine would start
+        KeyTesting::sendWindowSystemClose(run.window);
+        QVERIFY(run.process->waitForFinished(10000));
+        QCOMPARE(run.process->exitCode(), 0);
+        err += run.process->readAllStandardError();
+
+        const QString text = QString::fromLocal8Bit(err);
+        if (said.isEmpty()) {
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+            return;
+        }
+        QCOMPARE(text.count(u'\n'), 1);
+        QVERIFY2(text.endsWith(u'\n'), qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        // The line names the file, or the module and where it was looked for.
+        if (module.isNull())
+            QVERIFY2(text.contains(u"orvela_webbanner"_s) && text.contains(folder.path()), qPrintable(text));
+        else
+            QVERIFY2(text.contains(moduleFile), qPrintable(text));
     }
 
     // A window that cannot be built is reported and ends the program.

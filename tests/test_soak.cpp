@@ -68,7 +68,7 @@ private Q_SLOTS:
         WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
         BannerServer server;
         QVERIFY(server.isListening());
-        const QByteArray path = "/orvela/orvela-reklam.php";
+        const QByteArray path = bannerPath;
         server.route(path, BannerServer::Reply::page(
                                "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'>"
                                "<p>Reklam</p></body></html>"));

@@ -3,7 +3,6 @@
 #include "support/keytesting.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 #include "window/textlabel.h"
 
@@ -25,7 +24,7 @@ QStringList stepIds()
 {
     QStringList ids;
     for (const Orvela::Step &step : Orvela::allSteps())
-        ids.append(step.id.toString());
+        ids.append(Orvela::stepName(step.id).toString());
     return ids;
 }
 
@@ -444,8 +443,9 @@ private Q_SLOTS:
         QFETCH(QString, scientificName);
 
         // The table: the card that holds the link holds the common name.
-        const Step *content = findStep(step);
-        QVERIFY(content);
+        const std::optional<StepId> id = stepNamed(step);
+        QVERIFY(id);
+        const Step *content = &stepContent(*id);
         const auto card = std::find_if(content->cards.begin(), content->cards.end(),
                                        [&](const Card &c) { return c.scientificName.control == link; });
         QVERIFY(card != content->cards.end());

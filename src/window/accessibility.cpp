@@ -4,6 +4,7 @@
 #include "window/fixedcontrols.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
+#include "window/stepwindow.h"
 #include "window/textlabel.h"
 
 #include <QAccessibleObject>
@@ -201,9 +202,8 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     if (className == QLatin1StringView(TextLabel::staticMetaObject.className()))
         return new AccessibleControl<TextLabel>(static_cast<TextLabel *>(object),
                                                 QAccessible::StaticText);
-    // A step window is read as a window, by its title. It is named by its
-    // class, which this file does not otherwise need to know.
-    if (className == "Orvela::StepWindow"_L1)
+    // A step window is read as a window, by its title.
+    if (className == QLatin1StringView(StepWindow::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }

@@ -20,12 +20,10 @@ public:
     // Return and Enter on the key press, Space on its release; a held key's
     // repeats do nothing. Either emits clicked().
     void setPressable(bool pressable) { m_pressable = pressable; }
-    bool isPressable() const { return m_pressable; }
 
     // Whether the box, while it has the focus, shows the style's focus
     // frame. The window decides, by how the user last worked in it.
     void setFocusIndicatorShown(bool shown);
-    bool focusIndicatorShown() const { return m_focusIndicatorShown; }
 
 Q_SIGNALS:
     void clicked();

@@ -18,7 +18,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -40,25 +39,9 @@ ControlContent contentFor(const Step &step, QStringView name)
         if (fixed->text)
             return {fixed->text()};
     }
-    if (name == step.note.control)
-        return {step.note.text.toString()};
-    for (const Choice &c : step.choices) {
-        if (name == c.optionButton)
-            return {c.caption.toString(), c.tag.toString()};
-        if (name == c.pictureSlot)
-            return {{}, {}, c.picture};
-    }
-    for (const Card &card : step.cards) {
-        if (name == card.pictureSlot)
-            return {{}, {}, card.picture};
-        for (const CardText &line : card.lines)
-            if (name == line.control)
-                return {line.text.toString()};
-        if (name == card.commonName.control)
-            return {card.commonName.text.toString()};
-        if (name == card.scientificName.control)
-            return {card.scientificName.text.toString()};
-    }
+    for (const FilledControl &filled : filledControls(step))
+        if (name == filled.control)
+            return {filled.text.toString(), filled.tag.toString(), filled.picture};
     return {};
 }
 
@@ -72,24 +55,16 @@ Qt::WindowFlags flagsFor(TitleButtons buttons)
     return flags;
 }
 
-const StepLayout &layoutOf(const Step &step)
-{
-    const StepLayout *layout = findLayout(step.id);
-    if (!layout)
-        throw std::runtime_error("no arrangement for step window " + step.id.toString().toStdString());
-    return *layout;
-}
-
 } // namespace
 
 StepWindow::StepWindow(const Step &step, const WindowContext &context,
                        FocusIndicator focusIndicator)
-    : QWidget(nullptr, flagsFor(layoutOf(step).titleButtons))
+    : QWidget(nullptr, flagsFor(layoutOf(step.id).titleButtons))
     , m_step(step)
     , m_bannerAddress(context.bannerAddress.isEmpty() ? bannerPageAddress() : context.bannerAddress)
 {
-    const StepLayout &layout = layoutOf(step);
-    setObjectName(step.id.toString());
+    const StepLayout &layout = layoutOf(step.id);
+    setObjectName(stepName(step.id).toString());
     setAttribute(Qt::WA_QuitOnClose, false); // the navigation decides when the program ends
     setWindowTitle(Orvela::windowTitle(step));
     setWindowIcon(context.pictures->windowIcon());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include "links/makersite.h"
 #include "window/stepwindow.h"
 
 #include <QColor>
@@ -33,7 +34,7 @@ namespace BannerTesting {
 // How long the engine may take to start and show a page.
 inline constexpr int engineTimeout = 30000;
 // The banner page's path on the test server, as on the makers' host.
-inline const QByteArray bannerPath = QByteArrayLiteral("/orvela/orvela-reklam.php");
+inline const QByteArray bannerPath = Orvela::bannerPagePath.toUtf8();
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
 

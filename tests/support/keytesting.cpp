@@ -2,7 +2,6 @@
 
 #include "key/stepcontent.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -25,8 +24,11 @@ namespace KeyTesting {
 std::unique_ptr<StepWindow> openStepWindow(const PictureLibrary &pictures, const QString &step,
                                            WindowContext context)
 {
+    const std::optional<StepId> id = stepNamed(step);
+    if (!id)
+        return nullptr;
     context.pictures = &pictures;
-    auto window = std::make_unique<StepWindow>(*findStep(step), context);
+    auto window = std::make_unique<StepWindow>(stepContent(*id), context);
     window->load();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -193,7 +195,7 @@ bool RunningKey::waitForRoot()
 {
     return QTest::qWaitFor([] {
         StepWindow *window = onlyWindow();
-        return window && window->isVisible() && window->stepId() == rootStepId;
+        return window && window->isVisible() && window->stepId() == stepName(rootStep);
     });
 }
 
