@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -237,11 +238,14 @@ void WebBannerSessionObject::stop(QWidget *view)
     QWebEnginePage *page = web->page();
     // Scripts first, so that nothing of the page answers its own end; then
     // out of sight, no load under way, and the page frozen in every process
-    // it runs in: no timer fires, no task runs.
+    // it runs in: no timer fires, no task runs. Its renderer is ended: a
+    // renderer kept busy by its page would not take the page's end in time.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     web->hide();
     page->triggerAction(QWebEnginePage::Stop);
     page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    if (const qint64 pid = page->renderProcessPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 } // namespace Orvela
