@@ -102,11 +102,13 @@ class ProgramTest : public QObject
         return shot.copy(0, 80, shot.width(), shot.height() - 80).convertToFormat(QImage::Format_RGB32);
     }
 
-    static void endByWindowSystem(Run &run)
+    [[nodiscard]] static bool endByWindowSystem(Run &run)
     {
-        KeyTesting::sendWindowSystemClose(run.window);
-        QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
-        QCOMPARE(run.process->exitCode(), 0);
+        return KeyTesting::checked([&] {
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
+            QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
+            QCOMPARE(run.process->exitCode(), 0);
+        });
     }
 
     // The first window of a run without options or session announcements.
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QTest::qWait(200);
 
         if (how == u"window system") {
-            KeyTesting::sendWindowSystemClose(run.window);
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         } else {
             if (how == u"step then kapat") {
                 clickAt(run.window, 127, 298); // Option1 "İğne yaprak"
@@ -194,7 +196,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((plain.window = findWindow(u"f1"_s)) != 0, 15000);
             QTest::qWait(500);
             m_plain = belowBanner(plain.window);
-            endByWindowSystem(plain);
+            QVERIFY(endByWindowSystem(plain));
             QVERIFY(!m_plain.isNull());
         }
 
@@ -210,7 +212,94 @@ private Q_SLOTS:
                  qPrintable(u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
         // Mirrored option buttons or another style would show here.
         QTRY_COMPARE_WITH_TIMEOUT(belowBanner(run.window), m_plain, 5000);
-        endByWindowSystem(run);
+        QVERIFY(endByWindowSystem(run));
+    }
+
+    // --help and --version answer on standard output and end with 0, with
+    // no display and without starting Qt's window system: Qt would report
+    // loading its platform plugin (QT_DEBUG_PLUGINS) on standard error.
+    void answersWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("answer");
+        const QString help = u"Usage: orvela [--help | --version]\n"_s;
+        const QString version = u"ORVELA %1 (package version %2)\n"_s.arg(
+            QString::fromLatin1(Orvela::Config::displayVersion), QString::fromLatin1(Orvela::Config::version));
+        QTest::newRow("--help") << QStringList{u"--help"_s} << help;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << help;
+        QTest::newRow("--version") << QStringList{u"--version"_s} << version;
+        QTest::newRow("-v") << QStringList{u"-v"_s} << version;
+        QTest::newRow("after ignored arguments") << QStringList{u"-platform"_s, u"xcb"_s, u"-v"_s}
+                                                 << version;
+        QTest::newRow("the first of both") << QStringList{u"--version"_s, u"--help"_s} << version;
+    }
+
+    void answersWithoutDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, answer);
+        Run run = start(QStringLiteral(ORVELA_PROGRAM), args,
+                        {{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, QString()},
+                         {u"QT_QPA_PLATFORM"_s, QString()}, {u"QT_DEBUG_PLUGINS"_s, u"1"_s}});
+        QVERIFY(run.process->waitForFinished(15000));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process->readAllStandardError(), QByteArray());
+        QCOMPARE(run.process->exitCode(), 0);
+        const QString out = QString::fromUtf8(run.process->readAllStandardOutput());
+        QVERIFY2(out.startsWith(answer), qPrintable(out));
+        if (answer.startsWith(u"Usage"_s)) {
+            for (const QString &word : {u"-h, --help"_s, u"-v, --version"_s, u"Turkish"_s,
+                                        u"advertising page"_s, u"orvela(1)"_s})
+                QVERIFY2(out.contains(word), qPrintable(word));
+        } else {
+            QCOMPARE(out, answer);
+        }
+    }
+
+    // With no display to reach, one line on standard error and status 1,
+    // not Qt's abort.
+    void noDisplayIsOneLine_data()
+    {
+        QTest::addColumn<Environment>("changes");
+        QTest::addColumn<QString>("reason");
+        // No X server listens on :219, no Wayland compositor on the socket.
+        QTest::newRow("nothing announced")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, QString()},
+                           {u"XDG_SESSION_TYPE"_s, QString()}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"DISPLAY is not set"_s;
+        QTest::newRow("X server gone")
+            << Environment{{u"DISPLAY"_s, u":219"_s}, {u"WAYLAND_DISPLAY"_s, QString()},
+                           {u"XDG_SESSION_TYPE"_s, QString()}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the X server \":219\""_s;
+        QTest::newRow("Wayland session, no compositor")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s},
+                           {u"XDG_SESSION_TYPE"_s, u"wayland"_s}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the Wayland compositor \"orvela-test-none\""_s;
+        QTest::newRow("XWayland and Wayland, neither answers")
+            << Environment{{u"DISPLAY"_s, u":219"_s}, {u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s},
+                           {u"XDG_SESSION_TYPE"_s, u"wayland"_s}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the X server \":219\"; cannot connect to the Wayland compositor"_s;
+        QTest::newRow("QT_QPA_PLATFORM=xcb")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"QT_QPA_PLATFORM"_s, u"xcb"_s}}
+            << u"DISPLAY is not set"_s;
+        QTest::newRow("QT_QPA_PLATFORM=wayland")
+            << Environment{{u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s}, {u"QT_QPA_PLATFORM"_s, u"wayland"_s}}
+            << u"cannot connect to the Wayland compositor \"orvela-test-none\""_s;
+    }
+
+    void noDisplayIsOneLine()
+    {
+        QFETCH(Environment, changes);
+        QFETCH(QString, reason);
+        Run run = start(QStringLiteral(ORVELA_PROGRAM), {}, changes);
+        QVERIFY(run.process->waitForFinished(15000));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(run.process->readAllStandardError());
+        QCOMPARE(run.process->exitCode(), 1);
+        QCOMPARE(run.process->readAllStandardOutput(), QByteArray());
+        QVERIFY2(err.startsWith(u"orvela: no display to open a window on: "_s) && err.contains(reason)
+                     && err.endsWith(u'\n') && err.count(u'\n') == 1,
+                 qPrintable(err));
     }
 
     // A broken install says why the banner is off, in one line on standard
@@ -256,7 +345,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((err += run.process->readAllStandardError()).contains('\n'), 15000);
         else
             QTest::qWait(500); // past the first paint, when the engine would start
-        KeyTesting::sendWindowSystemClose(run.window);
+        QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         QVERIFY(run.process->waitForFinished(10000));
         QCOMPARE(run.process->exitCode(), 0);
         err += run.process->readAllStandardError();

@@ -2,10 +2,10 @@
 // against a loopback server; nothing of a left window may stay behind once
 // the next window has painted.
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void soak()
     {
         const PictureLibrary pictures;
-        WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        WebBannerEngine engine(QStringList{moduleDir()});
         BannerServer server;
         QVERIFY(server.isListening());
         const QByteArray path = bannerPath;

@@ -235,7 +235,9 @@ private Q_SLOTS:
             QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
             QVERIFY(label->alignment() & Qt::AlignTop);
             QVERIFY(label->wordWrap());
-            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            // Only the labels that open an address take the focus.
+            const bool opens = name == u"email" || name.startsWith(u"link");
+            QCOMPARE(label->focusPolicy(), opens ? Qt::StrongFocus : Qt::NoFocus);
         }
     }
 
@@ -247,14 +249,14 @@ private Q_SLOTS:
         QTest::newRow("f1") << u"f1"_s
                             << QStringList{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s,
                                            u"Picture1"_s, u"offlineimg"_s, u"WebBrowser1"_s,
-                                           u"Option2"_s};
+                                           u"Option2"_s, u"email"_s};
         QTest::newRow("f1a123") << u"f1a123"_s
                                 << QStringList{u"ileri"_s, u"Option1"_s, u"geri"_s, u"kapat"_s,
-                                               u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
+                                               u"email"_s, u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
                                                u"Picture2"_s, u"Picture3"_s, u"logo"_s};
         QTest::newRow("f1a122") << u"f1a122"_s
-                                << QStringList{u"geri"_s, u"kapat"_s, u"WebBrowser1"_s,
-                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s};
+                                << QStringList{u"geri"_s, u"kapat"_s, u"email"_s, u"WebBrowser1"_s,
+                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s, u"link2"_s};
     }
 
     void tabOrder()

@@ -8,8 +8,8 @@
 //   bench_banner_child flood <start-ns> <seconds>
 #include "links/makersite.h"
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
 #include "banner/webbannerview.h"

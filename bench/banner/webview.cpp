@@ -2,7 +2,7 @@
 // prints when the page has loaded, from <start-ns>.
 //   bench_banner_webview webview <start-ns>
 #include "links/makersite.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 
 #include <QApplication>
 #include <QTimer>

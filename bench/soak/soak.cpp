@@ -4,10 +4,10 @@
 //   to tell the program's own memory from the engine's)
 #include "links/makersite.h"
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
-#include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
+#include "testing/keydriving.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 

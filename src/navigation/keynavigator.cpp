@@ -73,6 +73,13 @@ void KeyNavigator::onClose(StepWindow *window)
     requestTransition(std::nullopt);
 }
 
+void KeyNavigator::end()
+{
+    requestTransition(std::nullopt);
+    if (m_message)
+        m_message->done(QMessageBox::Ok);
+}
+
 void KeyNavigator::requestTransition(std::optional<StepId> target, FocusIndicator focusIndicator)
 {
     // The transition runs from the event loop, never inside a handler of the
@@ -133,6 +140,7 @@ void KeyNavigator::showMessage(Message message)
         text.title.toString(), text.prompt.toString(), QMessageBox::Ok, window);
     box->setWindowModality(Qt::ApplicationModal);
     m_inMessage = true;
+    m_message = box;
     box->exec();
     m_inMessage = false;
     delete box.data();

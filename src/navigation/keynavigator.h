@@ -4,10 +4,13 @@
 #include "window/stepwindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace Orvela {
 
@@ -23,6 +26,10 @@ public:
 
     // Program start: enter the root step.
     void start();
+
+    // Ends the key from outside it (the session ending) as Close does, at
+    // once: a message box that is up is closed first.
+    void end();
 
 Q_SIGNALS:
     // After an action has been handled, no step window is left.
@@ -51,6 +58,7 @@ private:
     std::optional<StepId> m_pendingTarget;
     FocusIndicator m_pendingFocusIndicator = FocusIndicator::Hidden;
     bool m_inMessage = false;
+    QPointer<QMessageBox> m_message;
 };
 
 } // namespace Orvela

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/keypress.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -21,8 +23,8 @@ public:
     // repeats do nothing. Either emits clicked().
     void setPressable(bool pressable) { m_pressable = pressable; }
 
-    // Whether the box, while it has the focus, shows the style's focus
-    // frame. The window decides, by how the user last worked in it.
+    // Whether the box, while it has the focus, shows the focus ring. The
+    // window decides, by how the user last worked in it.
     void setFocusIndicatorShown(bool shown);
 
 Q_SIGNALS:
@@ -39,7 +41,7 @@ protected:
 private:
     QPixmap m_picture;
     bool m_pressed = false;
-    bool m_spaceDown = false;
+    KeyPress m_keyPress;
     bool m_pressable = false;
     bool m_focusIndicatorShown = false;
 };

@@ -72,6 +72,7 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     setPalette(paletteOf(Role::Frame, QGuiApplication::palette()));
     createControls(layout, context);
     orderTabs(layout);
+    describeStepForScreenReaders(step, this);
     bindClicks();
     setFocusIndicator(focusIndicator);
     installEventFilter(this);
@@ -129,6 +130,8 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
             auto *label = new TextLabel(parent);
             label->setText(content.text);
             label->setAlignment(style.alignment);
+            if (style.takesFocus)
+                label->setFocusPolicy(Qt::StrongFocus);
             widget = label;
             break;
         }
@@ -156,7 +159,7 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         if (!style.takesFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
-        nameForScreenReaders(widget, entry.role, content.picture);
+        nameForScreenReaders(widget);
         widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
@@ -216,8 +219,10 @@ void StepWindow::bindClicks()
             box->setPressable(true); // from the keyboard too, as a push button
             connect(box, &PictureBox::clicked, this, onClick);
         }
-        else if (auto *label = qobject_cast<TextLabel *>(widget))
+        else if (auto *label = qobject_cast<TextLabel *>(widget)) {
+            label->setPressable(true);
             connect(label, &TextLabel::clicked, this, onClick);
+        }
     }
 }
 
@@ -239,16 +244,22 @@ void StepWindow::load()
 void StepWindow::setFocusIndicator(FocusIndicator focusIndicator)
 {
     m_focusIndicator = focusIndicator;
-    for (QWidget *widget : std::as_const(m_controls))
+    const bool shown = focusIndicator == FocusIndicator::Shown;
+    for (QWidget *widget : std::as_const(m_controls)) {
         if (auto *box = qobject_cast<PictureBox *>(widget))
-            box->setFocusIndicatorShown(focusIndicator == FocusIndicator::Shown);
+            box->setFocusIndicatorShown(shown);
+        else if (auto *label = qobject_cast<TextLabel *>(widget))
+            label->setFocusIndicatorShown(shown);
+        else if (auto *option = qobject_cast<OptionButton *>(widget))
+            option->setFocusIndicatorShown(shown);
+    }
 }
 
 bool StepWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // As browsers' focus-visible: the keyboard shows the focus, a mouse
     // press hides it. Seen before the control acts, so that a press reports
-    // the state it leaves. Option buttons draw their focus as the style does.
+    // the state it leaves.
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<const QKeyEvent *>(event);

@@ -13,6 +13,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -123,6 +125,21 @@ void makeSafe(QWebEngineSettings *s)
     s->setAttribute(S::ErrorPageEnabled, true);
 }
 
+// Where the program ends by exit() while the engine runs (Qt's X platform
+// does so when its connection to the X server breaks), no destructor runs:
+// the private folder of the session then goes at exit.
+QString &folderToRemoveAtExit()
+{
+    static QString path;
+    return path;
+}
+
+void removeFolderAtExit()
+{
+    if (!folderToRemoveAtExit().isEmpty())
+        QDir(folderToRemoveAtExit()).removeRecursively();
+}
+
 } // namespace
 
 // Runs f with the process's standard error on /dev/null: what the engine
@@ -171,6 +188,11 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     turnOffWindowSystemOpenGL();
     if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
         qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
+    if (m_files.isValid()) {
+        folderToRemoveAtExit() = m_files.path();
+        static const int registered = std::atexit(removeFolderAtExit);
+        Q_UNUSED(registered);
+    }
     // The engine starts with its first profile and reads its switches then.
     QLoggingCategory::setFilterRules(quietStartRules);
     withQuietStandardError([this] { delete createProfile(this); });
@@ -183,7 +205,10 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     }
 }
 
-WebBannerSessionObject::~WebBannerSessionObject() = default;
+WebBannerSessionObject::~WebBannerSessionObject()
+{
+    folderToRemoveAtExit().clear();
+}
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
 {
