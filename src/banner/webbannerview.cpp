@@ -81,8 +81,12 @@ void WebBannerEngine::deleteRetired()
 {
     // A page's teardown (its renderer's end, its profile's storage) costs
     // about as much as a window; it comes after what the user waits for.
-    for (const QPointer<QWidget> &web : std::exchange(m_retired, {}))
-        delete web.data();
+    for (const QPointer<QWidget> &web : std::exchange(m_retired, {})) {
+        if (m_session && web)
+            m_session->release(web);
+        else
+            delete web.data();
+    }
 }
 
 void WebBannerEngine::stripPainted()

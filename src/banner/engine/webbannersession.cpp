@@ -263,14 +263,21 @@ void WebBannerSessionObject::stop(QWidget *view)
     QWebEnginePage *page = web->page();
     // Scripts first, so that nothing of the page answers its own end; then
     // out of sight, no load under way, and the page frozen in every process
-    // it runs in: no timer fires, no task runs. Its renderer is ended: a
-    // renderer kept busy by its page would not take the page's end in time.
+    // it runs in: no timer fires, no task runs.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     web->hide();
     page->triggerAction(QWebEnginePage::Stop);
     page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
-    if (const qint64 pid = page->renderProcessPid(); pid > 0)
-        ::kill(pid_t(pid), SIGKILL);
+}
+
+void WebBannerSessionObject::release(QWidget *view)
+{
+    // Its renderer is ended first, while the page still holds it: a renderer
+    // kept busy by its page would not take the page's end in time.
+    if (auto *web = qobject_cast<QWebEngineView *>(view))
+        if (const qint64 pid = web->page()->renderProcessPid(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    delete view;
 }
 
 } // namespace Orvela
