@@ -31,10 +31,7 @@ constexpr int scriptHeapMiB = 256;
 // The engine's switches, read when it starts, each added unless whoever
 // started the program gave it. It draws in software (its views are drawn in
 // software anyway), makes no network contact of its own, writes no log, and
-// ends a renderer whose page's script heap goes past a bound. It starts no
-// zygote for helpers without a sandbox: it runs none (its network and its
-// drawing run in this process), and that zygote alone would hold as much
-// memory as the one that starts the renderers.
+// ends a renderer whose page's script heap goes past a bound.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -49,7 +46,6 @@ void setEngineSwitches()
     };
     add("--disable-gpu");
     add("--disable-background-networking");
-    add("--no-unsandboxed-zygote");
     add("--log-level=3");
     add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
