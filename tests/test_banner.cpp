@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,6 +162,21 @@ private Q_SLOTS:
         // The page's own colour fills the strip on screen.
         QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
         QCOMPARE(m_server->requestCount(bannerPath), 1);
+    }
+
+    // The engine draws in software: its start loads no OpenGL driver into
+    // the program (Mesa's, with its LLVM), only Qt's own dispatch libraries.
+    void engineLoadsNoOpenGLDriver()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *driver : {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"})
+            QVERIFY2(!mapped.contains(driver), driver);
     }
 
     void pageFails_data()

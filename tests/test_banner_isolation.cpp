@@ -181,8 +181,12 @@ class BannerIsolationTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // A variable the engine's start sets keeps the value the user gave it
+        // once the engine has started.
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_glx");
         const QStringList names{u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
-                                u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s};
+                                u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s,
+                                u"QT_XCB_GL_INTEGRATION"_s, u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s};
         for (const QString &name : names)
             if (qEnvironmentVariableIsSet(qPrintable(name)))
                 m_startEnvironment.insert(name, qEnvironmentVariable(qPrintable(name)));
@@ -662,7 +666,8 @@ private Q_SLOTS:
         for (auto it = m_startEnvironment.cbegin(); it != m_startEnvironment.cend(); ++it)
             QCOMPARE(environment.value(it.key()), it.value());
         for (const QString &name : {u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
-                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s})
+                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"QT_XCB_GL_INTEGRATION"_s,
+                                    u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s})
             QCOMPARE(environment.contains(name), m_startEnvironment.contains(name));
     }
 
