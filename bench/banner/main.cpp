@@ -2,8 +2,14 @@
 // by side, in alternation, each run in a fresh process, and prints the
 // figures: first paint of f1, Next and Back to the next window painted, peak
 // memory of all processes of a run, and renderer processes after the step
-// changes.
-//   bench_banner [runs=7] [steps=20] [long-steps=100]
+// changes. Given the child of another build (the one before a change), runs
+// its web banner too, in the same alternation, as a third column.
+//   bench_banner [runs=7] [steps=20] [long-steps=100] [before-child]
+// With "memory": one run for each kind of memory a page can take without
+// end, with the engine module of this build or of the folder given.
+//   bench_banner memory [seconds=20] [module folder]
+#include "banner/webbannermodule.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,22 +123,54 @@ double median(QList<double> values)
 
 } // namespace
 
+// The largest memory under each kind of allocation, one fresh run each.
+int memoryRuns(int seconds, const QString &moduleDir)
+{
+    const int quiet = engineProcessCount();
+    std::printf("%-14s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "renderer", "all", "program",
+                "renderers", "offline_ms", "after_bound", "watchdog");
+    for (const char *kind : {"none", "script-heap", "array-buffers", "canvases", "images", "dom", "wasm", "ad-frame"}) {
+        const Run run = runChild(QStringLiteral(BENCH_MEMORY),
+                                 {QString::fromLatin1(kind), QString::number(seconds), moduleDir}, quiet);
+        auto f = [&](const char *key) { return run.figures.value(key, -2); };
+        std::printf("%-14s %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n", kind, f("peak_renderer_mib"),
+                    f("peak_all_processes_mib"), f("peak_program_mib"), f("renderers"),
+                    f("offline_after_shown_ms"), f("offline_after_bound_ms"), f("watchdog"));
+        std::fflush(stdout);
+    }
+    std::printf("MiB: renderer: the largest RssAnon + RssShmem of one engine process; all: VmRSS of the\n"
+                "program and every process below it; program: its own VmRSS. offline_ms: from the page\n"
+                "shown to the strip offline; after_bound: from the renderer first seen past %d MiB; -1: never\n",
+                Orvela::rendererMemoryMiB);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "memory")
+        return memoryRuns(argc > 2 ? QByteArray(argv[2]).toInt() : 20,
+                          argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(BENCH_MODULE_DIR));
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
     const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
     const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");
     const QString child = QStringLiteral(BENCH_CHILD);
+    const QString beforeChild = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    QStringList modes{u"bare"_s, u"web"_s};
+    if (!beforeChild.isEmpty())
+        modes.append(u"before"_s);
 
     const int quiet = engineProcessCount();
     QHash<QString, QHash<QByteArray, QList<double>>> figures;
     QHash<QString, QList<double>> peaks;
     for (int i = 0; i < runs; ++i) {
         // Either goes first in turn.
-        const QStringList order = i % 2 ? QStringList{u"web"_s, u"bare"_s} : QStringList{u"bare"_s, u"web"_s};
+        QStringList order = modes;
+        std::rotate(order.begin(), order.begin() + i % modes.size(), order.end());
         for (const QString &mode : order) {
-            const Run run = runChild(child, {mode, u"now"_s, steps}, quiet);
+            const bool before = mode == u"before";
+            const Run run = runChild(before ? beforeChild : child, {before ? u"web"_s : mode, u"now"_s, steps},
+                                     quiet);
             for (auto it = run.figures.cbegin(); it != run.figures.cend(); ++it)
                 figures[mode][it.key()].append(it.value());
             peaks[mode].append(run.peakKiB / 1024.0);
@@ -143,7 +181,8 @@ int main(int argc, char *argv[])
     }
 
     auto fig = [&](const QString &mode, const char *key) { return median(figures[mode][key]); };
-    for (const QString mode : {u"bare"_s, u"web"_s}) {
+    const bool withBefore = modes.contains(u"before"_s);
+    for (const QString &mode : std::as_const(modes)) {
         std::printf("first_paint_ms %s:", qPrintable(mode));
         for (double v : figures[mode]["first_paint_ms"])
             std::printf(" %.1f", v);
@@ -151,15 +190,23 @@ int main(int argc, char *argv[])
     }
     std::printf("runs: %d of each, alternating; %s step changes each way per run\n", runs,
                 qPrintable(steps));
-    std::printf("%-34s %10s %10s %8s\n", "median", "bare", "web", "ratio");
+    std::printf("%-34s %10s %10s %8s%s\n", "median", "bare", "web", "ratio", withBefore ? "     before" : "");
+    auto beforeColumn = [&](double value) {
+        if (withBefore)
+            std::printf(" %10.1f", value);
+        std::printf("\n");
+    };
     for (const char *key : {"first_paint_ms", "next_median_ms", "back_median_ms"}) {
         const double bare = fig(u"bare"_s, key), web = fig(u"web"_s, key);
-        std::printf("%-34s %10.1f %10.1f %8.2f\n", key, bare, web, bare > 0 ? web / bare : 0.0);
+        std::printf("%-34s %10.1f %10.1f %8.2f", key, bare, web, bare > 0 ? web / bare : 0.0);
+        beforeColumn(fig(u"before"_s, key));
     }
-    std::printf("%-34s %10s %10.1f\n", "banner_online_ms (web)", "-", fig(u"web"_s, "banner_online_ms"));
+    std::printf("%-34s %10s %10.1f %8s", "banner_online_ms (web)", "-", fig(u"web"_s, "banner_online_ms"), "");
+    beforeColumn(fig(u"before"_s, "banner_online_ms"));
     std::printf("%-34s %10.1f\n", "first page, one-view web program", fig(u"webview"_s, "first_page_ms"));
-    std::printf("%-34s %10.1f %10.1f\n", "peak memory, all processes (MiB)", median(peaks[u"bare"_s]),
-                median(peaks[u"web"_s]));
+    std::printf("%-34s %10.1f %10.1f %8s", "peak memory, all processes (MiB)", median(peaks[u"bare"_s]),
+                median(peaks[u"web"_s]), "");
+    beforeColumn(median(peaks[u"before"_s]));
     std::printf("%-34s %10.1f\n", "peak memory, one-view web program", median(peaks[u"webview"_s]));
 
     const Run longRun = runChild(child, {u"web"_s, u"now"_s, longSteps}, quiet);

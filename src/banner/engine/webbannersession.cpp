@@ -1,6 +1,8 @@
 #include "banner/engine/webbannersession.h"
 
 #include "banner/engine/bannerpage.h"
+#include "banner/engine/popupblocker.h"
+#include "banner/engine/renderermemoryguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -192,6 +194,8 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     // The profile is the view's last child, so that it goes after the page.
     profile->setParent(view);
     page->watchUserInput(view);
+    new RendererMemoryGuard(page);
+    new PopupBlocker(view);
     view->setPage(page);
     return view;
 }
