@@ -1,4 +1,6 @@
+#include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
+#include "links/linkler.h"
 #include "navigation/keyprogram.h"
 #include "startup/programsetup.h"
 #include "window/pictures.h"
@@ -7,6 +9,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Taken before anything can change it: what the browser and the mail
+    // program are started with.
+    linkler::userEnvironment();
+    // Before Qt, whose accessibility asks for the session bus.
+    Orvela::startNoSessionBus();
     // The command line is not read: Qt gets the program's name and the platform.
     Orvela::ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr,
                                            Orvela::choosePlatform(Orvela::PlatformEnvironment::current()));

@@ -61,7 +61,10 @@ private:
     static QStringList homeFiles()
     {
         QStringList files;
-        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System,
+        // The home folder the test started with: the engine points HOME at
+        // its private folder while it runs.
+        static const QString home = QDir::homePath();
+        QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();

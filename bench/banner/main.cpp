@@ -77,6 +77,8 @@ int engineProcessCount()
 }
 
 struct Run {
+    QByteArray name;
+    int exitCode = 0;
     QHash<QByteArray, double> figures;
     qint64 peakKiB = 0;
 };
@@ -99,9 +101,12 @@ Run runChild(const QString &program, const QStringList &args, int quietCount)
     }
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
+        if (parts.size() == 2 && parts[0] == "name")
+            run.name = parts[1];
+        else if (parts.size() == 2)
             run.figures.insert(parts[0], parts[1].toDouble());
     }
+    run.exitCode = process.exitCode();
     if (process.exitCode() != 0)
         std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
     // The next run starts on a quiet machine.
@@ -127,13 +132,17 @@ double median(QList<double> values)
 int memoryRuns(int seconds, const QString &moduleDir)
 {
     const int quiet = engineProcessCount();
-    std::printf("%-14s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "renderer", "all", "program",
+    std::printf("%-30s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "renderer", "all", "program",
                 "renderers", "offline_ms", "after_bound", "watchdog");
-    for (const char *kind : {"none", "script-heap", "array-buffers", "canvases", "images", "dom", "wasm", "ad-frame"}) {
+    for (int kind = -1;; ++kind) {
         const Run run = runChild(QStringLiteral(BENCH_MEMORY),
-                                 {QString::fromLatin1(kind), QString::number(seconds), moduleDir}, quiet);
+                                 {kind < 0 ? u"none"_s : QString::number(kind), QString::number(seconds), moduleDir},
+                                 quiet);
+        if (run.exitCode == 5)
+            break;
         auto f = [&](const char *key) { return run.figures.value(key, -2); };
-        std::printf("%-14s %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n", kind, f("peak_renderer_mib"),
+        std::printf("%-30s %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n",
+                    kind < 0 ? "none" : run.name.constData(), f("peak_renderer_mib"),
                     f("peak_all_processes_mib"), f("peak_program_mib"), f("renderers"),
                     f("offline_after_shown_ms"), f("offline_after_bound_ms"), f("watchdog"));
         std::fflush(stdout);

@@ -7,9 +7,11 @@
 // every engine process once all of them together pass 3 GiB, so that a run
 // without a working bound cannot take the machine.
 //   bench_banner_memory <kind> <seconds> <module folder>
-// kind: none (a page that allocates nothing), script-heap, array-buffers, canvases, images, dom, wasm, ad-frame
+// kind: "none" (a page that allocates nothing) or the index of a kind of
+// AllocatingPages::kinds(); prints its name first.
 #include "navigation/keynavigator.h"
 #include "support/bannerserver.h"
+#include "support/allocatingpages.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
@@ -18,12 +20,10 @@
 #include "banner/webbannerview.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QImage>
 
 #include <atomic>
 #include <chrono>
@@ -39,54 +39,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 watchdogKiB = 3LL * 1024 * 1024;
-
-// What each kind's page does, every turn of its event loop once it is shown.
-QByteArray allocation(const QByteArray &kind)
-{
-    if (kind == "script-heap")
-        return "const a = []; setInterval(() => { for (let i = 0; i < 20; ++i)"
-               " a.push(new Array(100000).fill(Math.random())); }, 0);";
-    if (kind == "array-buffers" || kind == "ad-frame")
-        return "const a = []; setInterval(() => { const b = new Uint8Array(64 << 20); b.fill(1);"
-               " a.push(b); }, 0);";
-    if (kind == "canvases")
-        return "const a = []; setInterval(() => { const c = document.createElement('canvas');"
-               " c.width = c.height = 8192; const x = c.getContext('2d'); x.fillStyle = '#123';"
-               " x.fillRect(0, 0, 8192, 8192); a.push(c); }, 0);";
-    if (kind == "images")
-        return "const a = []; let n = 0; setInterval(() => { const i = new Image();"
-               " i.src = '/big.png?' + n++; i.decode().then(() => createImageBitmap(i))"
-               ".then(b => a.push(b), () => {}); a.push(i); }, 10);";
-    if (kind == "dom")
-        return "let n = 0; setInterval(() => { const f = document.createDocumentFragment();"
-               " for (let i = 0; i < 20000; ++i) { const d = document.createElement('div');"
-               " d.className = 'r' + n; d.textContent = 'reklam ' + n++; f.appendChild(d); }"
-               " document.body.appendChild(f); }, 0);";
-    if (kind == "wasm")
-        return "const m = new WebAssembly.Memory({initial: 1, maximum: 65536}); setInterval(() => {"
-               " const before = m.buffer.byteLength; m.grow(1024);"
-               " new Uint8Array(m.buffer, before).fill(1); }, 0);";
-    return {};
-}
-
-QByteArray page(const QByteArray &script)
-{
-    return "<!DOCTYPE html><html><body style='margin:0;background:#1490dc;overflow:hidden'>"
-           "Reklam<script>onload = () => setTimeout(() => { "
-           + script + " }, 200);</script></body></html>";
-}
-
-// A picture of 4096 x 4096 pixels, small as a file, 64 MiB decoded.
-QByteArray bigPicture()
-{
-    QImage image(4096, 4096, QImage::Format_Mono);
-    image.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 struct Memory {
     qint64 resident = 0; // VmRSS
@@ -166,6 +118,8 @@ int main(int argc, char *argv[])
 {
     if (argc < 4)
         return 2;
+    if (QByteArray(argv[1]) != "none" && QByteArray(argv[1]).toInt() >= AllocatingPages::kinds().size())
+        return 5;
     const QByteArray kind = argv[1];
     const int seconds = QByteArray(argv[2]).toInt();
     const QString moduleDir = QString::fromLocal8Bit(argv[3]);
@@ -195,15 +149,22 @@ int main(int argc, char *argv[])
     BannerServer server;
     BannerServer adServer(QHostAddress(u"127.0.0.2"_s));
     const QByteArray path = BannerTesting::bannerPath;
-    if (kind == "ad-frame") {
-        adServer.route("/ad", BannerServer::Reply::page(page(allocation(kind))));
-        server.route(path, BannerServer::Reply::page(
-            "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'><iframe src='"
-            + adServer.origin() + "/ad' style='border:0;width:472px;height:64px'></iframe></body></html>"));
+    if (kind == "none") {
+        server.route(path, BannerServer::Reply::page(AllocatingPages::page({})));
     } else {
-        server.route(path, BannerServer::Reply::page(page(allocation(kind))));
+        const AllocatingPages::Kind &k = AllocatingPages::kinds().at(kind.toInt());
+        std::printf("name %s\n", QByteArray(k.name).replace(' ', '-').constData());
+        if (k.inAdFrame) {
+            adServer.route("/ad", BannerServer::Reply::page(AllocatingPages::page(k.script)));
+            server.route(path, BannerServer::Reply::page(
+                "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'><iframe src='"
+                + adServer.origin() + "/ad' style='border:0;width:472px;height:64px'></iframe></body></html>"));
+        } else {
+            server.route(path, BannerServer::Reply::page(AllocatingPages::page(k.script)));
+        }
     }
-    BannerServer::Reply picture = BannerServer::Reply::page(bigPicture());
+    server.route("/report", BannerServer::Reply::page("ok"));
+    BannerServer::Reply picture = BannerServer::Reply::page(AllocatingPages::bigPicture());
     picture.contentType = "image/png";
     server.route("/big.png", picture);
 

@@ -103,6 +103,9 @@ WebBannerSession *WebBannerEngine::session()
         m_error = u"the web engine's sandbox cannot run as root"_s;
         return nullptr;
     }
+    // The engine changes the environment as it starts and runs; what the
+    // browser for a link gets is taken before.
+    linkler::userEnvironment();
     shareOpenGLContexts();
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);

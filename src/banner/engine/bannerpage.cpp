@@ -297,13 +297,15 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_topEnded = true;
         if (info.isErrorPage())
-            m_events.navigateError();
+            endRenderer();
         else
             m_events.documentComplete();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An error answer's body would go on running behind the offline
+        // picture: the page ends with its renderer.
         m_topEnded = true;
-        m_events.navigateError();
+        endRenderer();
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_topEnded = true;
@@ -366,9 +368,10 @@ bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         return true;
     }
     // A refused move may break off the page's own load, which would then
-    // never end: the strip shows the offline picture instead.
+    // never end: the strip shows the offline picture instead, and the page
+    // stops.
     if (!m_topEnded)
-        m_events.navigateError();
+        endRenderer();
     return false;
 }
 
