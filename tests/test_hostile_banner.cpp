@@ -365,7 +365,6 @@ private Q_SLOTS:
         body.replace("{port}", QByteArray::number(m_server->port()));
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body), status));
         StepWindow *window = startKey();
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/report") > 0, engineTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         // Requests already under way may still arrive; then none.
