@@ -1,7 +1,8 @@
 # Installing and packaging. One application id names the desktop entry, the
 # metainfo and the icons, and the program gives it to the window system.
 # The program and the banner module are installed with their targets in
-# src/; this adds what the desktop needs around them and the .deb.
+# src/; this adds what the desktop needs around them. The Debian package is
+# made by debian/rules (dpkg-buildpackage) from these install rules.
 # ORVELA_APP_ID and ORVELA_DISPLAY_VERSION come from the top-level file.
 set(ORVELA_HOMEPAGE "http://${ORVELA_WEB_HOST}/")
 
@@ -23,27 +24,37 @@ install(FILES ${ORVELA_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metai
 # Drawn by assets/src/draw_icons.py from the window icon's fir.
 install(DIRECTORY ${orvela_packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Debian's documents: the copyright in the machine-readable format, the
-# changelog of this native package and the manual page in English and
-# Turkish, compressed as Debian compresses them (gzip -9n: no name, no time).
-set(ORVELA_RELEASE_DATE "2026-12-18")
-set(ORVELA_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 12:00:00 +0000")
-string(SUBSTRING "${ORVELA_RELEASE_DATE}" 0 4 ORVELA_RELEASE_YEAR)
-set(orvela_debian ${orvela_packaging}/debian)
+# Debian's documents: the copyright in the machine-readable format and the
+# changelog of this native package, both from debian/, and the manual page
+# in English and Turkish, filled in with the release and the build-time
+# constants; compressed as Debian compresses them (gzip -9n: no name, no
+# time). The package build leaves the copyright and the changelog to dh.
+option(ORVELA_INSTALL_DEBIAN_DOCS "Install debian/copyright and debian/changelog" ON)
 set(orvela_docs ${PROJECT_BINARY_DIR}/packaging/doc)
-configure_file(${orvela_debian}/copyright.in ${orvela_docs}/copyright @ONLY)
-install(FILES ${orvela_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(orvela_debian ${PROJECT_SOURCE_DIR}/debian)
+if(ORVELA_INSTALL_DEBIAN_DOCS)
+    install(FILES ${orvela_debian}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 if(NOT WIN32)
     find_program(ORVELA_GZIP gzip REQUIRED)
     set(orvela_compressed "")
-    # source template, name inside the build tree, install folder
-    foreach(doc "changelog.in;changelog;${CMAKE_INSTALL_DOCDIR}"
-                "orvela.1.in;man/orvela.1;${CMAKE_INSTALL_MANDIR}/man1"
-                "orvela.tr.1.in;man/tr/orvela.1;${CMAKE_INSTALL_MANDIR}/tr/man1")
-        list(GET doc 0 template)
-        list(GET doc 1 name)
-        list(GET doc 2 destination)
-        configure_file(${orvela_debian}/${template} ${orvela_docs}/plain/${name} @ONLY)
+    # file as installed, its source, its install folder
+    set(orvela_plain_docs man/orvela.1 man/tr/orvela.1)
+    set(man/orvela.1_source ${orvela_packaging}/man/orvela.1.in)
+    set(man/orvela.1_destination ${CMAKE_INSTALL_MANDIR}/man1)
+    set(man/tr/orvela.1_source ${orvela_packaging}/man/orvela.tr.1.in)
+    set(man/tr/orvela.1_destination ${CMAKE_INSTALL_MANDIR}/tr/man1)
+    if(ORVELA_INSTALL_DEBIAN_DOCS)
+        list(APPEND orvela_plain_docs changelog)
+        set(changelog_source ${orvela_debian}/changelog)
+        set(changelog_destination ${CMAKE_INSTALL_DOCDIR})
+    endif()
+    foreach(name IN LISTS orvela_plain_docs)
+        if(${name}_source MATCHES "\\.in$")
+            configure_file(${${name}_source} ${orvela_docs}/plain/${name} @ONLY)
+        else()
+            configure_file(${${name}_source} ${orvela_docs}/plain/${name} COPYONLY)
+        endif()
         get_filename_component(folder ${orvela_docs}/${name} DIRECTORY)
         add_custom_command(OUTPUT ${orvela_docs}/${name}.gz
             COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
@@ -52,7 +63,7 @@ if(NOT WIN32)
             DEPENDS ${orvela_docs}/plain/${name}
             VERBATIM)
         list(APPEND orvela_compressed ${orvela_docs}/${name}.gz)
-        install(FILES ${orvela_docs}/${name}.gz DESTINATION ${destination})
+        install(FILES ${orvela_docs}/${name}.gz DESTINATION ${${name}_destination})
     endforeach()
     add_custom_target(orvela_docs ALL DEPENDS ${orvela_compressed})
 endif()
@@ -77,49 +88,39 @@ if(NOT WIN32)
         endif()")
 endif()
 
-# cpack -G DEB in the build folder.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME orvela)
-set(CPACK_PACKAGE_VENDOR Zerkavo)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Zerkavo <${ORVELA_CONTACT_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "illustrated identification key for trees (Turkish)")
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-    "ORVELA leads its user through an illustrated identification key for"
-    "trees, one window per step: pick the answer under the matching picture"
-    "of leaves, needles or twigs and go on until the key names the fir or"
-    "spruce. The interface is in Turkish.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zerkavo <${ORVELA_CONTACT_EMAIL}>")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELA_HOMEPAGE})
-# Libraries from dpkg-shlibdeps; besides them, the Turkish texts of Qt's
-# standard buttons, read at start. The xcb platform plugin and the gif, jpeg
-# and ico readers come with libqt6gui6.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# xdg-utils opens the home page and the mail address; the Wayland platform
-# plugin runs the program where no X server is.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)
-
-# The package is made from the ordinary build, not from a sanitized one.
+# The tests of what is installed and of the package; not in a sanitized build.
 if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
     add_test(NAME desktop_entry_valid COMMAND desktop-file-validate ${ORVELA_DESKTOP_FILE})
-    add_test(NAME metainfo_valid COMMAND appstreamcli validate --no-net ${ORVELA_METAINFO_FILE})
+    add_test(NAME metainfo_valid COMMAND ${CMAKE_COMMAND} -DMETAINFO=${ORVELA_METAINFO_FILE}
+        -P ${PROJECT_SOURCE_DIR}/tests/check_metainfo.cmake)
+    # The package as Debian builds it, once per run: dpkg-buildpackage on a
+    # copy of the source under the build folder. The tests after it check
+    # what it made, and that a second build, from another path and with
+    # other file times, makes the same bytes.
+    set(orvela_deb_dir ${PROJECT_BINARY_DIR}/tests/debian)
+    add_test(NAME debian_package_build
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR} -DOUT=${orvela_deb_dir}/first
+            -P ${PROJECT_SOURCE_DIR}/tests/build_debian_package.cmake)
+    # The two builds take every core they are given: alone, so that the
+    # tests on the web engine are not starved meanwhile.
+    set_tests_properties(debian_package_build PROPERTIES
+        FIXTURES_SETUP orvela_debian_package TIMEOUT 2400 RUN_SERIAL ON)
     add_test(NAME debian_package
-        COMMAND ${CMAKE_COMMAND}
-            -DBUILD_DIR=${PROJECT_BINARY_DIR}
-            -DAPP_ID=${ORVELA_APP_ID}
-            -DVERSION=${PROJECT_VERSION}
+        COMMAND ${CMAKE_COMMAND} -DDEB_DIR=${orvela_deb_dir}/first -DAPP_ID=${ORVELA_APP_ID}
+            -DVERSION=${PROJECT_VERSION} -DRELEASE_DATE=${ORVELA_RELEASE_DATE}
             -P ${PROJECT_SOURCE_DIR}/tests/check_debian_package.cmake)
-    set_tests_properties(debian_package PROPERTIES TIMEOUT 600)
     # Debian's own checker on the package: no error, no warning.
     add_test(NAME debian_package_lintian
-        COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
+        COMMAND ${CMAKE_COMMAND} -DDEB_DIR=${orvela_deb_dir}/first
             -P ${PROJECT_SOURCE_DIR}/tests/check_lintian.cmake)
-    set_tests_properties(debian_package_lintian PROPERTIES TIMEOUT 600)
+    add_test(NAME debian_package_reproducible
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DBUILD_DIR=${PROJECT_BINARY_DIR} -DOUT=${orvela_deb_dir}/second/at/another/path -DTOUCH=ON
+            -DCOMPARE_WITH=${orvela_deb_dir}/first
+            -P ${PROJECT_SOURCE_DIR}/tests/build_debian_package.cmake)
+    set_tests_properties(debian_package debian_package_lintian PROPERTIES
+        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 600)
+    set_tests_properties(debian_package_reproducible PROPERTIES
+        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 2400 RUN_SERIAL ON)
 endif()

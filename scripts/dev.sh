@@ -4,16 +4,20 @@
 #   scripts/dev.sh test   install what is missing, build, run every test under Xvfb,
 #                         then again built with AddressSanitizer and
 #                         UndefinedBehaviorSanitizer (without the web engine)
+#   scripts/dev.sh test NAME
+#                         the same for the tests whose names match NAME (a
+#                         ctest -R regular expression), on the ordinary build
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVELA_BUILD_DIR:-$here/build}
 
-packages="cmake ninja-build g++ pkg-config file dpkg-dev \
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev \
+packages="cmake ninja-build g++ pkg-config file dpkg-dev debhelper \
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxkbcommon-dev \
     qt6-webengine-dev qt6-webengine-dev-tools qt6-translations-l10n \
     fonts-dejavu-core xdg-utils \
-    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian"
+    xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian librsvg2-bin \
+    dbus-daemon dbus-bin at-spi2-core"
 
 install_missing() {
     missing=""
@@ -22,7 +26,15 @@ install_missing() {
     done
     [ -z "$missing" ] && return 0
     sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These Debian packages are missing:$missing" >&2
+            echo "Install them as root, then run this again:" >&2
+            echo "  su -c 'apt-get update && apt-get install --no-install-recommends$missing'" >&2
+            exit 1
+        fi
+        sudo=sudo
+    fi
     echo "Installing:$missing"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
@@ -31,8 +43,22 @@ install_missing() {
 configure_and_build() {
     dir=$1
     shift
-    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        # Configured before, by this script or by hand: keep its generator.
+        cmake -S "$here" -B "$dir" "$@"
+    else
+        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
     cmake --build "$dir" --parallel
+}
+
+# Runs the tests of a build folder under one Xvfb screen at 96 DPI (tests
+# use real windows); ctest's own arguments follow the folder.
+run_tests() {
+    dir=$1
+    shift
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@"
 }
 
 case "${1:-}" in
@@ -44,15 +70,17 @@ run)
 test)
     install_missing
     configure_and_build "$build"
+    if [ -n "${2:-}" ]; then
+        run_tests "$build" -R "$2"
+        exit
+    fi
     configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON
-    # One Xvfb screen at 96 DPI for each suite; tests use real windows.
     for dir in "$build" "$build-sanitize"; do
-        xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
-            ctest --test-dir "$dir" --output-on-failure --no-tests=error
+        run_tests "$dir"
     done
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run | test [NAME]" >&2
     exit 2
     ;;
 esac

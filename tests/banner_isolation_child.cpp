@@ -5,7 +5,7 @@
 // processes it ever had.
 //   banner_isolation_child page|fails <module folder>
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"

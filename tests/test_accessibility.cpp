@@ -2,14 +2,15 @@
 // accessibility interface, and the press action that does what a click does.
 #include "navigation/keynavigator.h"
 #include "orvela_config.h"
+#include "support/atspireader.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,13 +50,15 @@ bool hasPress(QAccessibleInterface *iface)
     return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
 }
 
-void press(QWidget *widget)
+[[nodiscard]] bool press(QWidget *widget)
 {
-    QAccessibleInterface *iface = accessible(widget);
-    QVERIFY(iface);
-    QAccessibleActionInterface *actions = iface->actionInterface();
-    QVERIFY(actions);
-    actions->doAction(QAccessibleActionInterface::pressAction());
+    return checked([&] {
+        QAccessibleInterface *iface = accessible(widget);
+        QVERIFY(iface);
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    });
 }
 
 } // namespace
@@ -66,6 +69,50 @@ class AccessibilityTest : public QObject
 
     std::unique_ptr<PictureLibrary> m_pictures;
     OpenerStandIn m_opener;
+    AtSpi::Reader m_atspi;
+    AtSpi::Node m_app;
+
+    // The window as AT-SPI offers it, under this program's application.
+    AtSpi::Node windowNode(StepWindow *window)
+    {
+        AtSpi::Node found;
+        [&] {
+            QTRY_VERIFY(!(m_app = m_atspi.application()).isNull());
+            for (int i = 0; i < 100 && found.isNull(); ++i) {
+                for (const AtSpi::Node &w : m_atspi.children(m_app))
+                    if (m_atspi.name(w) == window->windowTitle())
+                        found = w;
+                if (found.isNull())
+                    QTest::qWait(50);
+            }
+            QVERIFY(!found.isNull());
+        }();
+        return found;
+    }
+
+    // What AT-SPI reports focused in the window once the focus is on widget.
+    AtSpi::Node focusedNode(const AtSpi::Node &window, QWidget *widget)
+    {
+        AtSpi::Node node;
+        const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        for (int i = 0; i < 100; ++i) {
+            node = m_atspi.focused(window);
+            if (!node.isNull() && m_atspi.extents(node) == where)
+                return node;
+            QTest::qWait(20);
+        }
+        return node;
+    }
+
+    // One line per focus stop: "name | role | description", for an option
+    // with " | in " and the name of its group.
+    QString heard(const AtSpi::Node &node)
+    {
+        QString line = m_atspi.name(node) + u" | "_s + m_atspi.role(node) + u" | "_s + m_atspi.description(node);
+        if (m_atspi.role(node) == u"radio button")
+            line += u" | in "_s + m_atspi.name(m_atspi.parent(node));
+        return line;
+    }
 
     std::unique_ptr<StepWindow> open(const QString &id) { return openStepWindow(*m_pictures, id); }
 
@@ -77,6 +124,9 @@ private Q_SLOTS:
         m_pictures = std::make_unique<PictureLibrary>();
         // A stand-in xdg-open first on PATH records what the desktop is asked to open.
         QVERIFY(m_opener.install());
+        QVERIFY2(m_atspi.connect(), qPrintable(m_atspi.error()));
+        QVERIFY2(m_atspi.followFocus(), qPrintable(m_atspi.error()));
+        QVERIFY2(QProcess::execute(u"xdotool"_s, {u"version"_s}) == 0, "xdotool is needed");
     }
 
     void init() { m_opener.clear(); }
@@ -95,39 +145,50 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QAccessible::Role>("role");
         QTest::addColumn<bool>("pressable");
+        QTest::addColumn<QString>("description");
         const QString mail = QString::fromUtf8(Config::contactEmail);
         auto row = [](const char *step, const char *control, const QString &name,
-                      QAccessible::Role role, bool pressable) {
+                      QAccessible::Role role, bool pressable, const QString &description) {
             QTest::addRow("%s %s", step, control) << QString::fromLatin1(step)
                                                   << QString::fromLatin1(control) << name << role
-                                                  << pressable;
+                                                  << pressable << description;
         };
-        row("f1", "ileri", u"İleri"_s, QAccessible::Button, true);
-        row("f1", "kapat", u"Kapat"_s, QAccessible::Button, true);
-        row("f1ab", "geri", u"Geri"_s, QAccessible::Button, true);
-        row("f1a122", "kapat", u"Kapat"_s, QAccessible::Button, true);
-        row("f1", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true);
-        row("f1a121", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true);
-        row("f1", "offlineimg", u"Zerkavo reklamı"_s, QAccessible::Graphic, false);
-        row("f1", "Picture1", u"Demet halinde iğne yapraklar"_s, QAccessible::Graphic, false);
-        row("f1", "Picture2", u"Kenarı ince dişli geniş yaprak"_s, QAccessible::Graphic, false);
-        row("f1ab", "Picture1", u"Bir kından çıkan üç uzun iğne yaprak"_s, QAccessible::Graphic, false);
-        row("f1ab", "Picture2", u"Pul yapraklı dal"_s, QAccessible::Graphic, false);
-        row("f1a123", "Picture1", u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s, QAccessible::Graphic, false);
-        row("f1a123", "Picture2", u"Demet halinde iğne yapraklar"_s, QAccessible::Graphic, false);
-        row("f1a123", "Picture3", u"Küme halinde yumuşak iğne yapraklı dal"_s, QAccessible::Graphic, false);
-        row("f1a1", "Picture1", u"İki sıra yassı iğne yapraklı dal"_s, QAccessible::Graphic, false);
-        row("f1a1", "Picture2", u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s, QAccessible::Graphic, false);
-        row("f1a121", "Picture3", u"Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"_s, QAccessible::Graphic, false);
-        row("f1a12", "Picture1", u"Resim yok"_s, QAccessible::Graphic, false);
-        row("f1a11", "Picture2", u"Resim yok"_s, QAccessible::Graphic, false);
-        row("f1a122", "Picture2", u"Resim yok"_s, QAccessible::Graphic, false);
-        // Texts are read as they stand; the clickable ones are links.
-        row("f1", "email", mail, QAccessible::Link, true);
-        row("f1a121", "link1", u"Picea orientalis (L.) Link."_s, QAccessible::Link, true);
-        row("f1a11", "link3", {}, QAccessible::Link, true);
-        row("f1", "Label2", u"Hazırlayan: Zerkavo - Tüm hakları saklıdır."_s, QAccessible::StaticText, false);
-        row("f1a122", "Label11", {}, QAccessible::StaticText, false);
+        row("f1", "ileri", u"İleri"_s, QAccessible::Button, true, {});
+        row("f1", "kapat", u"Kapat"_s, QAccessible::Button, true, {});
+        row("f1ab", "geri", u"Geri"_s, QAccessible::Button, true, {});
+        row("f1a122", "kapat", u"Kapat"_s, QAccessible::Button, true, {});
+        row("f1", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
+        row("f1a121", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
+        row("f1", "offlineimg", u"Zerkavo reklamı"_s, QAccessible::Graphic, false,
+            u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s);
+        // A slot over an answer is named for the answer and described by its picture.
+        row("f1", "Picture1", u"İğne yaprak"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
+        row("f1", "Picture2", u"Geniş yaprak"_s, QAccessible::Graphic, false, u"Kenarı ince dişli geniş yaprak"_s);
+        row("f1ab", "Picture1", u"Yapraklar iğnemsi"_s, QAccessible::Graphic, false, u"Bir kından çıkan üç uzun iğne yaprak"_s);
+        row("f1ab", "Picture2", u"Yapraklar pulsu"_s, QAccessible::Graphic, false, u"Pul yapraklı dal"_s);
+        row("f1a123", "Picture1", u"Tek"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
+        row("f1a123", "Picture2", u"İki veya daha fazla"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
+        row("f1a123", "Picture3", u"Demet şeklinde"_s, QAccessible::Graphic, false, u"Küme halinde yumuşak iğne yapraklı dal"_s);
+        row("f1a1", "Picture1", u"Yapraklar irice"_s, QAccessible::Graphic, false, u"İki sıra yassı iğne yapraklı dal"_s);
+        row("f1a1", "Picture2", u"Yapraklar ince"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
+        row("f1a12", "Picture1", u"Yaprakların ucu küt"_s, QAccessible::Graphic, false, u"Resim yok"_s);
+        // A card's slot is named for its species and described by the rest of the card.
+        row("f1a121", "Picture3", u"Mavi Ladin"_s, QAccessible::Graphic, false,
+            u"Picea pungens. İğne yaprakların rengi mavimsi yeşil. Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"_s);
+        row("f1a11", "Picture2", u"Doğu karadeniz Göknarı"_s, QAccessible::Graphic, false,
+            u"Abies nordmanniana ssp.nordmanniana. Tomurcuklar reçinesiz, Genç sürgünler siyah ve tüylü. Resim yok"_s);
+        row("f1a122", "Picture2", u"Avrupa Ladini"_s, QAccessible::Graphic, false,
+            u"Picea abies. İğne yapraklar 2cm uzunluğunda, kozalak pulları tam kenarlı, tomurcuklar reçinesiz. Resim yok"_s);
+        // Texts are read as they stand; the clickable ones are links, a
+        // species link described by its species.
+        row("f1", "email", mail, QAccessible::Link, true, {});
+        row("f1a121", "link1", u"Picea orientalis (L.) Link."_s, QAccessible::Link, true, u"Doğu Ladini"_s);
+        row("f1a11", "link3", {}, QAccessible::Link, true, u"Kazdağı Göknarı"_s);
+        row("f1", "Label2", u"Hazırlayan: Zerkavo - Tüm hakları saklıdır."_s, QAccessible::StaticText, false, {});
+        row("f1a122", "Label11", {}, QAccessible::StaticText, false, {});
+        // The answers' group is named by the note, each answer described by its picture.
+        row("f1a1", "Frame1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."_s, QAccessible::Grouping, false, {});
+        row("f1ab", "Option2", u"Yapraklar pulsu"_s, QAccessible::RadioButton, false, u"Pul yapraklı dal"_s);
     }
 
     void namesAndRoles()
@@ -137,6 +198,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QAccessible::Role, role);
         QFETCH(bool, pressable);
+        QFETCH(QString, description);
         auto w = open(step);
         QVERIFY(w);
         QWidget *c = w->control(control);
@@ -152,10 +214,13 @@ private Q_SLOTS:
             QCOMPARE(read, name);
         else // a text label: what it shows
             QCOMPARE(read, qobject_cast<QLabel *>(c)->text().trimmed());
+        QCOMPARE(iface->text(QAccessible::Description), description);
         QCOMPARE(hasPress(iface), pressable);
         QCOMPARE(iface->state().linked, role == QAccessible::Link);
-        // Focus stays as it was: picture boxes take it, labels never.
+        // Picture boxes, options and the labels that open an address take the
+        // focus; other labels and the frame never.
         QCOMPARE(iface->state().focusable, c->focusPolicy() != Qt::NoFocus);
+        QCOMPARE(iface->state().focusable, role != QAccessible::StaticText && role != QAccessible::Grouping);
         // Where the screen reader shows it is where the control is.
         QCOMPARE(iface->rect(), QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
     }
@@ -167,7 +232,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         for (const Step &s : allSteps())
-            QTest::newRow(s.id.toString().toLatin1().constData()) << s.id.toString();
+            QTest::newRow(stepName(s.id).toLatin1().constData()) << stepName(s.id).toString();
     }
 
     void treeOfEveryWindow()
@@ -197,6 +262,184 @@ private Q_SLOTS:
                 QVERIFY2(!name.contains(u'_') && name != c->objectName(), qPrintable(name));
                 QVERIFY2(name.front().isUpper(), qPrintable(name));
             }
+        }
+    }
+
+
+    // One Tab round of every window, as a screen reader follows it through
+    // AT-SPI: the window's title and description, then, stop by stop, the
+    // object each focus event announces: "control: name | role | description",
+    // an option with the name of its group.
+    void tabRoundThroughAtSpi_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("heard");
+        const QString mail = QString::fromUtf8(Config::contactEmail);
+        const QString banner = u"offlineimg: Zerkavo reklamı | graphic | "_s
+                               + u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s;
+        const QString view = u"WebBrowser1: Zerkavo reklamı | panel | "_s;
+        const QString email = u"email: "_s + mail + u" | link | "_s;
+        const QString logo = u"logo: Zerkavo ana sayfası | link | "_s;
+        const QString kapat = u"kapat: Kapat | push button | "_s;
+        const QString geri = u"geri: Geri | push button | "_s;
+        const QString ileri = u"ileri: İleri | push button | "_s;
+        auto title = [](const char *step, const QString &note) {
+            return u"ORVELA - "_s + QString::fromUtf8(Config::siteText) + u" - "_s + QString::fromLatin1(step)
+                   + u" | frame | "_s + note;
+        };
+        const QString general = u"Not : Genel görünüş olarak benzerini seçiniz."_s;
+        QTest::newRow("f1") << u"f1"_s << QStringList{
+            title("f1", general), ileri, kapat, logo,
+            u"Picture2: Geniş yaprak | graphic | Kenarı ince dişli geniş yaprak"_s,
+            u"Picture1: İğne yaprak | graphic | Demet halinde iğne yapraklar"_s,
+            banner, view,
+            u"Option2: Geniş yaprak | radio button | Kenarı ince dişli geniş yaprak | in "_s + general,
+            email};
+        QTest::newRow("f1ab") << u"f1ab"_s << QStringList{
+            title("f1ab", general), ileri,
+            u"Option1: Yapraklar iğnemsi | radio button | Bir kından çıkan üç uzun iğne yaprak | in "_s + general,
+            geri, kapat, email, view, banner,
+            u"Picture1: Yapraklar iğnemsi | graphic | Bir kından çıkan üç uzun iğne yaprak"_s,
+            u"Picture2: Yapraklar pulsu | graphic | Pul yapraklı dal"_s, logo};
+        const QString count = u"Not : İğne yaprak sayısını kontrol ediniz."_s;
+        QTest::newRow("f1a123") << u"f1a123"_s << QStringList{
+            title("f1a123", count), ileri,
+            u"Option1: Tek | radio button | Tek tek dizilmiş kısa iğne yapraklı sürgün | in "_s + count,
+            geri, kapat, email, view, banner,
+            u"Picture1: Tek | graphic | Tek tek dizilmiş kısa iğne yapraklı sürgün"_s,
+            u"Picture2: İki veya daha fazla | graphic | Demet halinde iğne yapraklar"_s,
+            u"Picture3: Demet şeklinde | graphic | Küme halinde yumuşak iğne yapraklı dal"_s, logo};
+        const QString thickness = u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."_s;
+        QTest::newRow("f1a1") << u"f1a1"_s << QStringList{
+            title("f1a1", thickness), ileri,
+            u"Option1: Yapraklar irice | radio button | İki sıra yassı iğne yapraklı dal | in "_s + thickness,
+            geri, kapat, email, view, banner,
+            u"Picture1: Yapraklar irice | graphic | İki sıra yassı iğne yapraklı dal"_s,
+            u"Picture2: Yapraklar ince | graphic | Tek tek dizilmiş kısa iğne yapraklı sürgün"_s, logo};
+        const QString tips = u"Not : İğne yaprakların uçlarına dikkat ediniz."_s;
+        QTest::newRow("f1a12") << u"f1a12"_s << QStringList{
+            title("f1a12", tips), ileri,
+            u"Option1: Yaprakların ucu küt | radio button | Resim yok | in "_s + tips,
+            geri, kapat, email, view, banner,
+            u"Picture1: Yaprakların ucu küt | graphic | Resim yok"_s,
+            u"Picture2: Yaprakların ucu sivri | graphic | Resim yok"_s, logo};
+        QTest::newRow("f1a11") << u"f1a11"_s << QStringList{
+            title("f1a11", {}), geri, kapat, email, view, banner,
+            u"Picture1: Uludağ Göknarı | graphic | Abies nordmanniana ssp.bornmülleriana. "
+            "Tomurcuklar reçineli, Genç sürgünler çıplak. Resim yok"_s,
+            u"Picture2: Doğu karadeniz Göknarı | graphic | Abies nordmanniana ssp.nordmanniana. "
+            "Tomurcuklar reçinesiz, Genç sürgünler siyah ve tüylü. Resim yok"_s,
+            u"Picture3: Kazdağı Göknarı | graphic | Abies nordmanniana ssp.equi-trojani. "
+            "Tomurcuklar az reçineli, sürgün ucunda 5-7 tomurcuk var. Resim yok"_s,
+            logo,
+            u"link1: Abies nordmanniana ssp.bornmülleriana | link | Uludağ Göknarı"_s,
+            u"link2: Abies nordmanniana ssp.nordmanniana | link | Doğu karadeniz Göknarı"_s,
+            u"link3: Abies nordmanniana ssp.equi-trojani | link | Kazdağı Göknarı"_s};
+        QTest::newRow("f1a121") << u"f1a121"_s << QStringList{
+            title("f1a121", u"Not : Tomurcuklara, genç sürgünlere ve renklerine dikkat ediniz."_s),
+            geri, kapat, email, view, banner,
+            u"Picture1: Doğu Ladini | graphic | Picea orientalis (L.) Link. "
+            "Yapraklar koyu yeşil, Tomurcuklar reçinesiz, Genç sürgünler sık tüylü. Resim yok"_s,
+            u"Picture2: Ak Ladin | graphic | Picea glauca. "
+            "İğne yapraklar sert, Tomurcuk reçineli, Kırıldığında kötü bir koku verir. Resim yok"_s,
+            u"Picture3: Mavi Ladin | graphic | Picea pungens. "
+            "İğne yaprakların rengi mavimsi yeşil. Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"_s,
+            logo,
+            u"link1: Picea orientalis (L.) Link. | link | Doğu Ladini"_s,
+            u"link2: Picea glauca | link | Ak Ladin"_s,
+            u"link3: Picea pungens | link | Mavi Ladin"_s};
+        QTest::newRow("f1a122") << u"f1a122"_s << QStringList{
+            title("f1a122", {}), geri, kapat, email, view, banner,
+            u"Picture2: Avrupa Ladini | graphic | Picea abies. İğne yapraklar 2cm uzunluğunda, "
+            "kozalak pulları tam kenarlı, tomurcuklar reçinesiz. Resim yok"_s,
+            logo, u"link2: Picea abies | link | Avrupa Ladini"_s};
+    }
+
+    void tabRoundThroughAtSpi()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, heard);
+        auto w = open(step);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const AtSpi::Node window = windowNode(w.get());
+        QVERIFY(!window.isNull());
+        QStringList round{m_atspi.name(window) + u" | "_s + m_atspi.role(window) + u" | "_s
+                          + m_atspi.description(window)};
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        // The window opens with the focus on its first stop.
+        round << first->objectName() + u": "_s + this->heard(focusedNode(window, first));
+        for (int i = 0; i < 40; ++i) {
+            QWidget *before = QApplication::focusWidget();
+            const int events = m_atspi.focusEventCount();
+            QVERIFY(QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"Tab"_s}) == 0);
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            QWidget *now = QApplication::focusWidget();
+            if (now == first)
+                break;
+            // What the focus event announces is the control that has the focus.
+            QTRY_VERIFY(m_atspi.focusEventCount() > events);
+            const QRect where(now->mapToGlobal(QPoint(0, 0)), now->size());
+            QTRY_COMPARE(m_atspi.extents(m_atspi.lastFocusEvent()), where);
+            round << now->objectName() + u": "_s + this->heard(m_atspi.lastFocusEvent());
+        }
+        QCOMPARE(round, heard);
+
+        // Every text of the step is heard on the way: its note, and each
+        // card's names and lines.
+        const QString all = round.join(u'\n');
+        const Step &content = w->step();
+        QStringList texts{content.note.text.toString()};
+        for (const Card &card : content.cards) {
+            texts << card.commonName.text.toString() << card.scientificName.text.toString();
+            for (const CardText &line : card.lines)
+                texts << line.text.toString();
+        }
+        for (const QString &text : std::as_const(texts))
+            QVERIFY2(all.contains(text), qPrintable(text));
+    }
+
+    // Each picture slot is tied to what it illustrates: the answer under it
+    // or the name of its card labels it, both ways round.
+    void picturesTiedToAnswersAndCards_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const Step &s : allSteps())
+            QTest::newRow(stepName(s.id).toLatin1().constData()) << stepName(s.id).toString();
+    }
+
+    void picturesTiedToAnswersAndCards()
+    {
+        QFETCH(QString, step);
+        auto w = open(step);
+        QVERIFY(w);
+        const AtSpi::Node window = windowNode(w.get());
+        QVERIFY(!window.isNull());
+        QHash<QString, AtSpi::Node> byPlace; // what AT-SPI offers, by where the control is
+        for (const AtSpi::Node &node : m_atspi.descendants(window)) {
+            const QRect r = m_atspi.extents(node);
+            byPlace.insert(u"%1,%2,%3,%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()), node);
+        }
+        auto nodeOf = [&](QStringView name) {
+            QWidget *c = w->control(name);
+            const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+            return byPlace.value(u"%1,%2,%3,%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        };
+        QList<std::pair<QStringView, QStringView>> ties; // picture slot, its label
+        for (const Choice &c : w->step().choices)
+            ties.append({c.pictureSlot, c.optionButton});
+        for (const Card &c : w->step().cards)
+            ties.append({c.pictureSlot, c.commonName.control});
+        QVERIFY(!ties.isEmpty());
+        for (const auto &[slot, label] : ties) {
+            const AtSpi::Node slotNode = nodeOf(slot);
+            const AtSpi::Node labelNode = nodeOf(label);
+            QVERIFY(!slotNode.isNull() && !labelNode.isNull());
+            QCOMPARE(m_atspi.related(slotNode, AtSpi::LabelledBy), QList<AtSpi::Node>{labelNode});
+            QCOMPARE(m_atspi.related(labelNode, AtSpi::LabelFor), QList<AtSpi::Node>{slotNode});
+            QCOMPARE(m_atspi.name(slotNode), m_atspi.name(labelNode)); // named for it
         }
     }
 
@@ -241,17 +484,18 @@ private Q_SLOTS:
         QTRY_COMPARE(program->childCount(), 0);
     }
 
-    // Each picture is named by what it shows: one name per asset.
+    // Each picture slot tells what it shows, at the end of its description:
+    // one text per asset.
     void slotNamesTellPicturesApart()
     {
         QHash<QString, QString> nameOfFile; // picture file -> name
         for (const Step &s : allSteps()) {
-            auto w = open(s.id.toString());
+            auto w = open(stepName(s.id).toString());
             QVERIFY(w);
             for (QWidget *c : w->controls()) {
                 if (!c->objectName().startsWith(u"Picture"))
                     continue;
-                const QString name = accessible(c)->text(QAccessible::Name);
+                const QString name = accessible(c)->text(QAccessible::Description).section(u". "_s, -1);
                 const QPixmap shown = qobject_cast<PictureBox *>(c)->picture();
                 const QString key = shown.isNull() ? u"none"_s : QString::number(shown.cacheKey());
                 if (nameOfFile.contains(key))
@@ -292,7 +536,7 @@ private Q_SLOTS:
             chooseOption(f1, option);
 
         MessageCatcher catcher;
-        press(control(f1, "ileri"));
+        QVERIFY(press(control(f1, "ileri")));
         if (message.isEmpty()) {
             QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == after);
             QVERIFY(onlyWindow()->isVisible());
@@ -314,14 +558,14 @@ private Q_SLOTS:
         QSignalSpy &finished = key.finished;
         QVERIFY(key.waitForRoot());
         chooseOption(onlyWindow(), 1);
-        press(control(onlyWindow(), "ileri"));
+        QVERIFY(press(control(onlyWindow(), "ileri")));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
 
-        press(control(onlyWindow(), "geri"));
+        QVERIFY(press(control(onlyWindow(), "geri")));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1"_s);
         QCOMPARE(finished.count(), 0);
 
-        press(control(onlyWindow(), "kapat"));
+        QVERIFY(press(control(onlyWindow(), "kapat")));
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(stepWindows().isEmpty());
     }
@@ -347,7 +591,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         auto w = open(step);
         QVERIFY(w);
-        press(w->control(control));
+        QVERIFY(press(w->control(control)));
         QTRY_COMPARE(opened(), QStringList{u"1:"_s + address}); // the address as one argument
         QVERIFY(w->isVisible());
     }

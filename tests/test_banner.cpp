@@ -1,11 +1,11 @@
 // The banner strip on the real web engine, against a real HTTP server on
 // 127.0.0.1, in real step windows.
-#include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
+#include "testing/keytour.h"
 #include "window/picturebox.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -26,11 +26,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The strip in the page's colour; a link in it fills it.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
-    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220)}"
-           "a{display:block;width:100%;height:100%}</style></head><body>"
-           + extra + "</body></html>";
+    return stripPage(extra, linksFillTheStrip);
 }
 
 } // namespace
@@ -50,10 +49,8 @@ class BannerTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
     LinkCatcher m_links;
     QStringList m_homeFiles;
 
@@ -72,34 +69,36 @@ private:
         return files;
     }
 
-    // Starts the key with the banner address on the test server (or url).
+    // Starts the key with the banner address on the test server (or url);
+    // f1, or nullptr when it does not come.
     StepWindow *startKey(const QUrl &address = {})
     {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, address.isEmpty() ? m_server->url(bannerPath) : address));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
+        return m_banner.startKey(address.isEmpty() ? m_server->url(bannerPath) : address);
     }
 
     // Waits until the window's page has stopped loading.
-    static void waitUntilIdle(StepWindow *window)
+    [[nodiscard]] static bool waitUntilIdle(StepWindow *window)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
-                                 engineTimeout);
+        return checked([&] {
+            QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
+                                     engineTimeout);
+        });
     }
 
     // The strip shows the offline picture, not the page nor an error page.
-    void offlinePictureOnScreen(StepWindow *window)
+    [[nodiscard]] bool offlinePictureOnScreen(StepWindow *window)
     {
-        auto *offline = control<PictureBox>(window, "offlineimg");
-        QVERIFY(offline);
-        QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
+        return checked([&] {
+            auto *offline = control<PictureBox>(window, "offlineimg");
+            QVERIFY(offline);
+            QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QDesktopServices::setUrlHandler(u"http"_s, &m_links, "open");
         QDesktopServices::setUrlHandler(u"https"_s, &m_links, "open");
         QDesktopServices::setUrlHandler(u"mailto"_s, &m_links, "open");
@@ -117,16 +116,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         m_server.reset();
     }
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         // Every view and the profile are gone: no renderer is left.
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         // Nothing was written: no cache, no storage, no profile on disk.
@@ -195,12 +192,13 @@ private Q_SLOTS:
             m_server->route(bannerPath, BannerServer::Reply::drop());
 
         StepWindow *window = startKey(address);
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(stripState(window), Strip::Offline);
         QVERIFY(!window->control(u"WebBrowser1")->isVisible());
         QVERIFY(window->control(u"offlineimg")->isVisible());
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
         QCOMPARE(stripState(window), Strip::Offline);
     }
 
@@ -208,9 +206,10 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::hold());
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
         QCOMPARE(stripState(window), Strip::Loading);
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
 
         // The key goes on meanwhile.
         chooseOption(window, 1);
@@ -261,6 +260,7 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
 
         StepWindow *window = startKey();
+        QVERIFY(window);
         if (pageFirst) {
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
             QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/go"), 1, engineTimeout);
@@ -274,7 +274,7 @@ private Q_SLOTS:
             m_server->release("/frame-bad", BannerServer::Reply::drop());
         }
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
-        offlinePictureOnScreen(window);
+        QVERIFY(offlinePictureOnScreen(window));
 
         m_server->release("/frame-late", BannerServer::Reply::page("<p>ok</p>"));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
@@ -286,21 +286,17 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         QCOMPARE(m_server->requestCount(bannerPath), 1);
 
-        struct Move { const char *control; int option; const char *step; };
-        const Move moves[] = {{"ileri", 1, "f1ab"}, {"ileri", 1, "f1a123"}, {"geri", 0, "f1ab"},
-                              {"geri", 0, "f1"}};
         int expected = 1;
-        for (const Move &move : moves) {
-            if (move.option)
-                chooseOption(onlyWindow(), move.option);
-            click(control(onlyWindow(), move.control));
+        for (const QString &entry : KeyTour::thereAndBack(u"f1a123")) {
+            KeyTour::act(onlyWindow(), entry.section(u':', 0, 0));
             settle();
             StepWindow *next = onlyWindow();
             QVERIFY(next);
-            QCOMPARE(next->stepId(), QString::fromLatin1(move.step));
+            QCOMPARE(next->stepId(), entry.section(u':', 1));
             QCOMPARE(stripState(next), Strip::Loading); // every window begins in loading
             ++expected;
             QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(bannerPath), expected, engineTimeout);
@@ -322,8 +318,9 @@ private Q_SLOTS:
             "<script>alert('a'); confirm('b'); prompt('c', 'd');"
             " window.open('/popup'); window.open('/popup2', '_blank');</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(stripState(window), Strip::Online);
 
         QVERIFY(!QApplication::activeModalWidget());
@@ -358,6 +355,7 @@ private Q_SLOTS:
             link + "<script>document.addEventListener('click', function () {"
                    " document.title = 'clicked'; }, true);</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QWidget *view = window->control(u"WebBrowser1");
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
@@ -376,7 +374,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
                                       pageOf(window)->property("title") == u"clicked"_s),
                                      engineTimeout);
-            waitUntilIdle(window);
+            QVERIFY(waitUntilIdle(window));
             QVERIFY(m_links.opened.isEmpty());
         }
         QCOMPARE(m_server->requestCount("/elsewhere"), 0);
@@ -393,6 +391,7 @@ private Q_SLOTS:
         // place, its activation and its id for the window system.
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *first = startKey();
+        QVERIFY(first);
         QVERIFY(QTest::qWaitForWindowExposed(first));
         const WId firstNative = first->winId();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(first), Strip::Online, engineTimeout);
@@ -416,6 +415,7 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::hold());
         StepWindow *window = startKey();
+        QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -428,7 +428,7 @@ private Q_SLOTS:
             "<input id='i' autofocus><script>document.getElementById('i').focus(); window.focus();"
             "</script>")));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        waitUntilIdle(window);
+        QVERIFY(waitUntilIdle(window));
         QCOMPARE(QApplication::activeWindow(), window);
         QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(window->focusWidget(), focused);
@@ -446,6 +446,7 @@ private Q_SLOTS:
         QFETCH(bool, failing);
         m_server->route(bannerPath, failing ? BannerServer::Reply::drop() : BannerServer::Reply::hold());
         StepWindow *window = startKey();
+        QVERIFY(window);
         const Strip expected = failing ? Strip::Offline : Strip::Loading;
         if (failing)
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
@@ -466,6 +467,7 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         // Read from /proc, where a process may be caught between two states.
         QTRY_VERIFY_WITH_TIMEOUT(rendererProcesses() >= 1, engineTimeout);
@@ -479,8 +481,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
         }
         QVERIFY(rendererProcesses() <= 2);
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
     }
 };

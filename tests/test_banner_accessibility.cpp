@@ -1,11 +1,12 @@
 // The banner strip on the real engine as the keyboard and assistive
 // technology meet it: its name, its place in the tab order and its focus
-// state, with the page loading, shown and failed.
-#include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+// state, with the page loading, shown and failed, in Qt's tree and as the
+// focus events through AT-SPI announce it.
+#include "support/atspireader.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QAccessible>
@@ -53,38 +54,56 @@ class BannerAccessibilityTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
+    AtSpi::Reader m_atspi;
 
-    StepWindow *startKey()
+    // The name of what the last focus event announced, once it is the
+    // object at the widget's place or, in the strip, named as the strip.
+    QString announced(QWidget *widget, bool inStrip)
     {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
+        const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        QString name;
+        for (int i = 0; i < 200; ++i) {
+            const AtSpi::Node node = m_atspi.lastFocusEvent();
+            if (!node.isNull()) {
+                name = m_atspi.name(node);
+                if (inStrip ? name == bannerName : m_atspi.extents(node) == where)
+                    break;
+            }
+            QTest::qWait(25);
+        }
+        return name;
     }
 
+    static inline const QString bannerName = u"Zerkavo reklamı"_s;
+
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
+
     // Waits for the strip's state and for the engine's view inside it.
-    void reach(StepWindow *window, const QString &state)
+    [[nodiscard]] bool reach(StepWindow *window, const QString &state)
     {
-        auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
-        QVERIFY(view);
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
-        if (state == u"loading")
-            QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
-        else
-            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
-                                      engineTimeout);
-        // The engine's own widgets are in place.
-        QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        return checked([&] {
+            auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+            QVERIFY(view);
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
+            if (state == u"loading")
+                QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
+            else
+                QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
+                                          engineTimeout);
+            // The engine's own widgets are in place.
+            QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
+        QVERIFY2(m_atspi.connect(), qPrintable(m_atspi.error()));
+        QVERIFY2(m_atspi.followFocus(), qPrintable(m_atspi.error()));
     }
 
     void init()
@@ -95,16 +114,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         m_server.reset();
     }
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
     }
 
     void nameTabPlaceAndFocus_data()
@@ -112,10 +129,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("tabs"); // from ileri on f1, by Tab
         const QStringList head{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s, u"Picture1"_s};
-        QTest::newRow("loading") << u"loading"_s
-                                 << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
-        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s, u"Option2"_s, u"ileri"_s};
-        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s, u"Option2"_s, u"ileri"_s};
+        const QStringList tail{u"Option2"_s, u"email"_s, u"ileri"_s};
+        QTest::newRow("loading") << u"loading"_s << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s} + tail;
+        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s} + tail;
+        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s} + tail;
     }
 
     void nameTabPlaceAndFocus()
@@ -132,7 +149,7 @@ private Q_SLOTS:
             m_server->route(bannerPath, BannerServer::Reply::page("<html>yok</html>", 404));
         StepWindow *window = startKey();
         QVERIFY(window);
-        reach(window, state);
+        QVERIFY(reach(window, state));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QWidget *view = window->control(u"WebBrowser1");
@@ -159,10 +176,24 @@ private Q_SLOTS:
         QVERIFY(helperExists); // there is one to leave out
 
         // Tab goes round by the tab indexes; the page is met at the view's place.
+        // Each stop is announced by its own name; in the strip, by the strip's,
+        // and nothing the engine announces after it takes its place.
         QStringList seen;
         for (int i = 0; i < tabs.size(); ++i) {
             const QString now = focusedControl(window);
             seen << now;
+            if (i > 0) {
+                const bool inStrip = now == u"WebBrowser1" || now == u"offlineimg";
+                QWidget *stop = window->control(now);
+                const QString name = announced(stop, inStrip);
+                if (inStrip) {
+                    QCOMPARE(name, bannerName);
+                    QTest::qWait(500); // the engine reports its own focus a turn or two later
+                    QCOMPARE(m_atspi.name(m_atspi.lastFocusEvent()), bannerName);
+                } else {
+                    QCOMPARE(name, QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name));
+                }
+            }
             if (now == u"WebBrowser1") {
                 // In the view, the page and the view report the focus.
                 QVERIFY(banner->state().focused);

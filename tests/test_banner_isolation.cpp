@@ -5,12 +5,11 @@
 // speakers nor the disk, a dead renderer puts the strip offline, the
 // engine's switches reach no program started from the program, and a run
 // of the program says nothing on standard error.
-#include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -40,21 +39,18 @@ using namespace KeyTesting;
 using namespace BannerTesting;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(BannerTesting::Strip)
-
 namespace {
 
-// A page filling the strip with its colour; report() tells the server at once.
+// A page filling the strip with its colour, the element #t over all of it;
+// report() tells the server at once.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
-    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220);"
-           "color:rgb(20,160,220);overflow:hidden}"
-           "#t{position:fixed;left:0;top:0;width:100%;height:100%;margin:0;border:0;padding:0;"
-           "background:rgb(20,160,220);color:rgb(20,160,220);opacity:1}</style>"
-           "<script>function report(what) {"
-           " const r = new XMLHttpRequest(); r.open('GET', '/report?' + what, false); r.send(); }"
-           "</script></head><body>"
-           + extra + "</body></html>";
+    return stripPage(extra,
+                     textInPageColour
+                         + "html,body{overflow:hidden}"
+                           "#t{position:fixed;left:0;top:0;width:100%;height:100%;margin:0;border:0;padding:0;"
+                           "background:rgb(20,160,220);color:rgb(20,160,220);opacity:1}",
+                     reportScript);
 }
 
 // Every file and folder under dir, as paths relative to it.
@@ -178,10 +174,8 @@ class BannerIsolationTest : public QObject
     Q_OBJECT
 
     OpenerStandIn m_opener;
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
     QHash<QString, QString> m_startEnvironment;
     // The whole environment before the engine started.
     QProcessEnvironment m_userEnvironment;
@@ -192,12 +186,8 @@ class BannerIsolationTest : public QObject
     QStringList m_runtimeTree;
     QStringList m_tempTree;
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     // The widget the engine draws the page in and takes its input on.
     static QWidget *pageWidget(StepWindow *window)
@@ -207,13 +197,15 @@ class BannerIsolationTest : public QObject
     }
 
     // The strip online with its page on screen and ready for input.
-    void waitOnline(StepWindow *window)
+    [[nodiscard]] bool waitOnline(StepWindow *window)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
-                                 engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
-                                 engineTimeout);
+        return checked([&] {
+            QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
+                                     engineTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
+                                     engineTimeout);
+        });
     }
 
     // Reports the page sent, without "/report?".
@@ -228,13 +220,15 @@ class BannerIsolationTest : public QObject
 
     // A real click on the page, repeated until the page has noted one:
     // clicks may reach it before its input handling is ready.
-    void clickPageUntil(StepWindow *window, const QString &report)
+    [[nodiscard]] bool clickPageUntil(StepWindow *window, const QString &report)
     {
-        QWidget *target = pageWidget(window);
-        QVERIFY(target);
-        QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()),
-                                  QTest::qWait(50), reports().contains(report)),
-                                 engineTimeout);
+        return checked([&] {
+            QWidget *target = pageWidget(window);
+            QVERIFY(target);
+            QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center()),
+                                      QTest::qWait(50), reports().contains(report)),
+                                     engineTimeout);
+        });
     }
 
     // Anything on the screen but the step window, or a modal widget.
@@ -250,13 +244,15 @@ class BannerIsolationTest : public QObject
     }
 
     // Next answers at once: the key is not blocked.
-    static void nextAnswers(StepWindow *window)
+    [[nodiscard]] static bool nextAnswers(StepWindow *window)
     {
-        chooseOption(window, 1);
-        click(control(window, "ileri"));
-        QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window
-                                     && onlyWindow()->stepId() == u"f1ab"_s,
-                                 2000);
+        return checked([&] {
+            chooseOption(window, 1);
+            click(control(window, "ileri"));
+            QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window
+                                         && onlyWindow()->stepId() == u"f1ab"_s,
+                                     2000);
+        });
     }
 
     // The next or previous control of the window after the strip.
@@ -282,8 +278,7 @@ private Q_SLOTS:
             if (qEnvironmentVariableIsSet(qPrintable(name)))
                 m_startEnvironment.insert(name, qEnvironmentVariable(qPrintable(name)));
         QVERIFY(m_opener.install());
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
         m_home = QDir::homePath();
         m_homeTree = treeOf(m_home);
@@ -302,8 +297,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         m_server.reset();
@@ -315,8 +309,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         QCOMPARE(treeOf(m_home), m_homeTree);
         // The engine's private folder went with it; nothing else was left.
@@ -353,8 +346,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, script);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage("<script>" + script + "</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, engineTimeout);
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 2, engineTimeout);
         QCOMPARE(reports(), QStringList({u"fresh"_s, u"fresh"_s}));
         QCOMPARE(m_server->requestCount(bannerPath), 2);
@@ -390,11 +384,12 @@ private Q_SLOTS:
             " () => navigator.serviceWorker.ready.then(() => report('registered')),"
             " () => report('refused'));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, engineTimeout);
         QCOMPARE(reports(), QStringList{u"refused"_s});
 
         m_server->route(bannerPath, BannerServer::Reply::page({}, 500));
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Offline, engineTimeout);
         QCOMPARE(m_server->requestCount(bannerPath), 2);
         QCOMPARE(m_server->requestCount("/sw.js"), 0);
@@ -417,8 +412,9 @@ private Q_SLOTS:
             body + "<script>document.getElementById('t').addEventListener('click', () => report('clicked'));"
                    "</script>")));
         StepWindow *window = startKey();
-        waitOnline(window);
-        clickPageUntil(window, u"clicked"_s);
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"clicked"_s));
         // Whatever the engine would open comes within this time.
         QElapsedTimer clock;
         clock.start();
@@ -426,7 +422,7 @@ private Q_SLOTS:
             QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
             QTest::qWait(10);
         }
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
     }
 
@@ -515,12 +511,13 @@ private Q_SLOTS:
             "<iframe src='/secret' style='border:0;width:1px;height:1px'></iframe>"
             "<script>fetch('/secret').then(r => report('status=' + r.status));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), engineTimeout);
         QCOMPARE(reports(), QStringList{u"status=401"_s});
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
         for (const BannerServer::Request &request : m_server->requests())
             QVERIFY2(!request.head.toLower().contains("\r\nauthorization:"), request.head.constData());
-        nextAnswers(window);
+        QVERIFY(nextAnswers(window));
     }
 
     // With the focus in the page, Tab and Shift+Tab go to the window's next
@@ -553,10 +550,11 @@ private Q_SLOTS:
         QFETCH(bool, forward);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        waitOnline(window);
-        clickPageUntil(window, u"focused"_s);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"focused"_s));
         QWidget *strip = window->control(u"WebBrowser1");
         QTRY_VERIFY(QApplication::focusWidget() && strip->isAncestorOf(QApplication::focusWidget()));
 
@@ -586,10 +584,11 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
             "<input id='t'><script>t.addEventListener('focus', () => report('focused'));</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        waitOnline(window);
-        clickPageUntil(window, u"focused"_s);
+        QVERIFY(waitOnline(window));
+        QVERIFY(clickPageUntil(window, u"focused"_s));
         QWidget *target = pageWidget(window);
         for (int i = 0; i < 5; ++i) {
             if (how.startsWith(u"wheel")) {
@@ -663,12 +662,13 @@ private Q_SLOTS:
         clipboard->setText(u"kullanıcının seçimi"_s, QClipboard::Selection);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         if (click) {
-            waitOnline(window);
-            clickPageUntil(window, u"done"_s);
+            QVERIFY(waitOnline(window));
+            QVERIFY(clickPageUntil(window, u"done"_s));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
@@ -690,6 +690,7 @@ private Q_SLOTS:
             " o.connect(c.destination); o.start();"
             " onload = () => setTimeout(() => report('audio=' + c.state), 500);</script>")));
         StepWindow *window = startKey();
+        QVERIFY(window);
         QTRY_VERIFY_WITH_TIMEOUT(!reports().isEmpty(), engineTimeout);
         QVERIFY(pageOf(window)->property("audioMuted").toBool());
         qInfo("audio context %s, recently audible %d", qPrintable(reports().front()),
@@ -737,9 +738,10 @@ private Q_SLOTS:
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         const QStringList tempBefore = treeOf(QDir::tempPath());
         StepWindow *window = startKey();
+        QVERIFY(window);
         if (click) {
-            waitOnline(window);
-            clickPageUntil(window, u"done"_s);
+            QVERIFY(waitOnline(window));
+            QVERIFY(clickPageUntil(window, u"done"_s));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
@@ -788,8 +790,9 @@ private Q_SLOTS:
         QFETCH(int, signal);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
+        QVERIFY(window);
         if (signal) {
-            waitOnline(window);
+            QVERIFY(waitOnline(window));
             const qint64 pid = pageOf(window)->property("renderProcessPid").toLongLong();
             QVERIFY(pid > 0);
             QCOMPARE(::kill(pid_t(pid), signal), 0);
@@ -804,8 +807,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
 
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
-        nextAnswers(window);
-        waitOnline(onlyWindow());
+        QVERIFY(nextAnswers(window));
+        QVERIFY(waitOnline(onlyWindow()));
     }
 
     // A program started from the program (the browser for the logo) gets
@@ -814,7 +817,8 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
-        waitOnline(window);
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
         click(control(window, "logo"));
         QTRY_COMPARE(m_opener.calls().size(), 1);
         const QHash<QString, QString> environment = m_opener.lastEnvironment();
@@ -909,7 +913,8 @@ private Q_SLOTS:
         const QSet<qint64> childrenBefore = childrenNow();
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ORVELA_TEST_CHILD), {page, QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        child.start(qEnvironmentVariable("ORVELA_TEST_CHILD", QStringLiteral(ORVELA_TEST_CHILD)),
+                    {page, moduleDir()});
         QVERIFY(child.waitForFinished(120000));
         // Nothing of it goes on running (its engine's helpers end as they
         // notice it gone), and no bus was started for it.

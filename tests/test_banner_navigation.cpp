@@ -4,11 +4,10 @@
 // frames rotate on any host, and each click or key of the user hands at most
 // one address to the desktop. A stand-in xdg-open first on PATH records what
 // the desktop was asked.
-#include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -88,7 +87,6 @@ Route banner(const BannerServer::Reply &reply)
 
 } // namespace
 
-Q_DECLARE_METATYPE(BannerTesting::Strip)
 Q_DECLARE_METATYPE(Routes)
 Q_DECLARE_METATYPE(Counts)
 Q_DECLARE_METATYPE(UserAction)
@@ -98,11 +96,9 @@ class BannerNavigationTest : public QObject
     Q_OBJECT
 
     OpenerStandIn m_opener;
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_makers;
     std::unique_ptr<BannerServer> m_ads;
-    std::unique_ptr<RunningKey> m_key;
 
     BannerServer *server(Side side) const { return side == Side::Makers ? m_makers.get() : m_ads.get(); }
 
@@ -127,12 +123,8 @@ class BannerNavigationTest : public QObject
             .arg(c.max);
     }
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_makers->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_makers->url(bannerPath)); }
 
     // The widget of the engine's view that takes the input.
     static QWidget *inputTarget(StepWindow *window)
@@ -145,50 +137,53 @@ class BannerNavigationTest : public QObject
     // One real click at the centre of the strip, given again only when the
     // page did not get the first one (its input not yet ready): the page gets
     // exactly one.
-    void clickOnce(StepWindow *window)
+    [[nodiscard]] bool clickOnce(StepWindow *window)
     {
-        QWidget *target = inputTarget(window);
-        QVERIFY(target);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-            if (QTest::qWaitFor([&] { return m_makers->requestCount("/pressed") > 0; }, 3000))
-                return;
-        }
-        QFAIL("the page never got the click");
+        return checked([&] {
+            QWidget *target = inputTarget(window);
+            QVERIFY(target);
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+                if (QTest::qWaitFor([&] { return m_makers->requestCount("/pressed") > 0; }, 3000))
+                    return;
+            }
+            QFAIL("the page never got the click");
+        });
     }
 
     // A key held on the strip: one press the page gets, thirty auto-repeats,
     // the release.
-    void holdKey(StepWindow *window, Qt::Key key, const QString &text)
+    [[nodiscard]] bool holdKey(StepWindow *window, Qt::Key key, const QString &text)
     {
-        QWidget *target = inputTarget(window);
-        QVERIFY(target);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        target->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(target->hasFocus());
-        bool got = false;
-        for (int attempt = 0; attempt < 10 && !got; ++attempt) {
-            QTest::simulateEvent(target, true, key, {}, text, false);
-            got = QTest::qWaitFor([&] { return m_makers->requestCount("/keyed") > 0; }, 3000);
-            if (!got)
-                QTest::simulateEvent(target, false, key, {}, text, false);
-        }
-        QVERIFY2(got, "the page never got the key");
-        for (int repeat = 0; repeat < 30; ++repeat) {
-            QTest::simulateEvent(target, false, key, {}, text, true, 20);
-            QTest::simulateEvent(target, true, key, {}, text, true);
-        }
-        QTest::simulateEvent(target, false, key, {}, text, false, 20);
-        QTRY_VERIFY_WITH_TIMEOUT(m_makers->requestCount("/keyed") > 1, engineTimeout);
+        return checked([&] {
+            QWidget *target = inputTarget(window);
+            QVERIFY(target);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            target->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+            bool got = false;
+            for (int attempt = 0; attempt < 10 && !got; ++attempt) {
+                QTest::simulateEvent(target, true, key, {}, text, false);
+                got = QTest::qWaitFor([&] { return m_makers->requestCount("/keyed") > 0; }, 3000);
+                if (!got)
+                    QTest::simulateEvent(target, false, key, {}, text, false);
+            }
+            QVERIFY2(got, "the page never got the key");
+            for (int repeat = 0; repeat < 30; ++repeat) {
+                QTest::simulateEvent(target, false, key, {}, text, true, 20);
+                QTest::simulateEvent(target, true, key, {}, text, true);
+            }
+            QTest::simulateEvent(target, false, key, {}, text, false, 20);
+            QTRY_VERIFY_WITH_TIMEOUT(m_makers->requestCount("/keyed") > 1, engineTimeout);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_opener.install());
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
     }
 
@@ -203,8 +198,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         m_makers.reset();
@@ -214,8 +208,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
     }
 
@@ -454,20 +447,21 @@ private Q_SLOTS:
             address = QString::fromLatin1(fill(address.toLatin1()));
 
         StepWindow *window = startKey();
+        QVERIFY(window);
         switch (action) {
         case UserAction::None:
             break;
         case UserAction::Click:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-            clickOnce(window);
+            QVERIFY(clickOnce(window));
             break;
         case UserAction::HoldKey:
         case UserAction::HoldA:
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
             if (action == UserAction::HoldKey)
-                holdKey(window, Qt::Key_Return, u"\r"_s);
+                QVERIFY(holdKey(window, Qt::Key_Return, u"\r"_s));
             else
-                holdKey(window, Qt::Key_A, u"a"_s);
+                QVERIFY(holdKey(window, Qt::Key_A, u"a"_s));
             break;
         }
         if (QTest::currentTestFailed())

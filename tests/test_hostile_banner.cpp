@@ -4,13 +4,13 @@
 // reaches the desktop without a click, and the strip ends where its rules
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
-#include "navigation/keynavigator.h"
-#include "support/allocatingpages.h"
-#include "support/bannerserver.h"
+#include "testing/allocatingpages.h"
+#include "support/bannerfixture.h"
+#include "testing/bannerserver.h"
+#include "testing/eventloopwatch.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
-#include "window/pictures.h"
 #include "banner/webbannerview.h"
 
 #include "orvela_config.h"
@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -35,23 +34,18 @@ using namespace KeyTesting;
 using namespace BannerTesting;
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(BannerTesting::Strip)
-
 namespace {
 
-// The longest the event loop may be kept from a posted zero-timer, and the
-// longest a click on Next or Back may wait for its step.
-constexpr double loopBound = 100;
+// The most turns of the event loop a click on Next or Back may take to
+// show its step; how long the page keeps the loop is measured by
+// bench_hostile (bench/README.md).
+constexpr int turnBound = 3;
 
 // The page fills the strip with its colour. Its report() tells the server
 // at once, even from a script that never gives the page's event loop a turn.
 QByteArray colouredPage(const QByteArray &extra = {})
 {
-    return "<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%;background:rgb(20,160,220);"
-           "color:rgb(20,160,220)}</style><script>function report(what) {"
-           " const r = new XMLHttpRequest(); r.open('GET', '/report?' + what, false); r.send(); }"
-           "</script></head><body>"
-           + extra + "</body></html>";
+    return stripPage(extra, textInPageColour, reportScript);
 }
 
 // Resident memory of process pid that is its own or shared (RssAnon and
@@ -82,10 +76,8 @@ class HostileBannerTest : public QObject
     Q_OBJECT
 
     OpenerStandIn m_opener;
-    std::unique_ptr<PictureLibrary> m_pictures;
-    std::unique_ptr<WebBannerEngine> m_engine;
+    BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
-    std::unique_ptr<RunningKey> m_key;
 
     // What the watch saw go wrong, with when.
     QStringList m_faults;
@@ -96,12 +88,8 @@ class HostileBannerTest : public QObject
     // Each line: the number of arguments, a colon, the arguments.
     QStringList handedToDesktop() const { return m_opener.calls(); }
 
-    StepWindow *startKey()
-    {
-        m_key = std::make_unique<RunningKey>(bannerContext(*m_pictures, *m_engine, m_server->url(bannerPath)));
-        [&] { QVERIFY(m_key->waitForRoot()); }();
-        return onlyWindow();
-    }
+    // f1 with its banner on the test server, or nullptr when it does not come.
+    StepWindow *startKey() { return m_banner.startKey(m_server->url(bannerPath)); }
 
     void fault(const QString &what)
     {
@@ -145,63 +133,48 @@ class HostileBannerTest : public QObject
             fault(u"handed to the desktop: "_s + handedToDesktop().join(u" | "));
     }
 
-    // The worst delay, in ms, of a zero-timer posted over and over during
-    // ms of the event loop, while the strip must stay as it is.
-    double worstLoopDelay(StepWindow *window, int ms, Strip strip)
+    // Runs the event loop for ms, a zero-timer posted over and over, while
+    // the strip must stay as it is.
+    void watchLoop(StepWindow *window, int ms, Strip strip)
     {
-        QEventLoop loop;
-        QObject context;
-        QElapsedTimer clock;
-        clock.start();
-        QElapsedTimer posted;
-        qint64 worst = 0;
-        std::function<void()> post = [&] {
-            posted.start();
-            QTimer::singleShot(0, &context, [&] {
-                worst = std::max(worst, posted.nsecsElapsed());
-                if (const Strip now = stripState(window); now != strip) {
-                    const std::unique_ptr<char[]> name(toString(now));
-                    fault(u"the strip went "_s + QString::fromLatin1(name.get()));
-                }
-                if (clock.elapsed() >= ms)
-                    loop.quit();
-                else
-                    post();
-            });
-        };
-        post();
-        loop.exec();
-        return worst / 1e6;
+        watchEventLoop(ms, [&](qint64) {
+            if (const Strip now = stripState(window); now != strip) {
+                const std::unique_ptr<char[]> name(toString(now));
+                fault(u"the strip went "_s + QString::fromLatin1(name.get()));
+            }
+        });
     }
 
-    // Clicks the control and runs the event loop until the key shows step;
-    // the time that took in ms, or -1 when it did not within a few seconds.
-    static double clickUntil(StepWindow *window, const char *name, const QString &step)
+    // Clicks the control and turns the event loop until the key shows step;
+    // the turns that took, or -1 when it did not within a few seconds.
+    static int clickUntil(StepWindow *window, const char *name, const QString &step)
     {
         QElapsedTimer clock;
         clock.start();
         click(control(window, name));
-        while (clock.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int turns = 1; clock.elapsed() < 5000; ++turns) {
+            QCoreApplication::processEvents();
             StepWindow *now = onlyWindow();
             if (now && now != window && now->stepId() == step && now->isVisible())
-                return clock.nsecsElapsed() / 1e6;
+                return turns;
         }
         return -1;
     }
 
     // The strip on screen, as its state says.
-    static void stripOnScreen(StepWindow *window, Strip strip)
+    [[nodiscard]] static bool stripOnScreen(StepWindow *window, Strip strip)
     {
-        if (strip == Strip::Online) {
-            QWidget *view = window->control(u"WebBrowser1");
-            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
-        } else {
-            auto *offline = control<PictureBox>(window, "offlineimg");
-            QVERIFY(offline);
-            QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99,
-                                     10000);
-        }
+        return checked([&] {
+            if (strip == Strip::Online) {
+                QWidget *view = window->control(u"WebBrowser1");
+                QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
+            } else {
+                auto *offline = control<PictureBox>(window, "offlineimg");
+                QVERIFY(offline);
+                QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99,
+                                         10000);
+            }
+        });
     }
 
     // The routes every row has besides the banner address.
@@ -226,8 +199,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_opener.install());
 
-        m_pictures = std::make_unique<PictureLibrary>();
-        m_engine = std::make_unique<WebBannerEngine>(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
         m_watch.setInterval(5);
         connect(&m_watch, &QTimer::timeout, this, &HostileBannerTest::look);
@@ -248,8 +220,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_key.reset();
-        settle();
+        m_banner.stopKey();
         QVERIFY(stepWindows().isEmpty());
         // A renderer kept busy by its page goes with it too.
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
@@ -261,8 +232,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        settle();
+        m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
     }
 
@@ -272,6 +242,7 @@ private Q_SLOTS:
     {
         m_server->route(bannerPath, BannerServer::Reply::hold());
         StepWindow *window = startKey();
+        QVERIFY(window);
         m_watch.stop(); // this hand-off is wanted
         click(control(window, "logo"));
         QTRY_COMPARE(handedToDesktop().size(), 1);
@@ -538,8 +509,8 @@ private Q_SLOTS:
 
         // On the first step, then on the next one, the page at work again.
         StepWindow *window = startKey();
-        double worst = 0;
-        double clicks = 0;
+        QVERIFY(window);
+        int clicks = 0;
         struct Move { const char *control; int option; const char *step; int watchMs; };
         const Move moves[] = {{"ileri", 1, "f1ab", 1000}, {"geri", 0, "f1", 500}};
         int armedBefore = 0;
@@ -548,11 +519,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount(armed) >= armedBefore + perWindow, engineTimeout);
             if (strip != Strip::Loading)
                 QTRY_COMPARE_WITH_TIMEOUT(stripState(window), strip, engineTimeout);
-            const double delay = worstLoopDelay(window, move.watchMs, strip);
-            worst = std::max(worst, delay);
-            QVERIFY2(delay < loopBound, qPrintable(u"the event loop was kept %1 ms"_s.arg(delay)));
+            watchLoop(window, move.watchMs, strip);
             QCOMPARE(stripState(window), strip);
-            stripOnScreen(window, strip);
+            QVERIFY(stripOnScreen(window, strip));
             if (reply == u"drip") {
                 // Still dripping, the strip still loading.
                 QTRY_VERIFY_WITH_TIMEOUT(m_server->bytesSent(bannerPath) > sentBefore, 3000);
@@ -563,17 +532,16 @@ private Q_SLOTS:
             // The key answers a click at once.
             if (move.option)
                 chooseOption(window, move.option);
-            const double answered = clickUntil(window, move.control, QString::fromLatin1(move.step));
+            const int answered = clickUntil(window, move.control, QString::fromLatin1(move.step));
             QVERIFY2(answered >= 0, move.control);
-            QVERIFY2(answered < loopBound, qPrintable(u"%1 answered in %2 ms"_s.arg(
+            QVERIFY2(answered <= turnBound, qPrintable(u"%1 answered after %2 turns of the event loop"_s.arg(
                                                 QString::fromLatin1(move.control)).arg(answered)));
             clicks = std::max(clicks, answered);
             armedBefore = m_server->requestCount(armed);
             window = onlyWindow();
             QCOMPARE(stripState(window), Strip::Loading);
         }
-        qInfo("worst event-loop delay %.1f ms, slowest click answered in %.1f ms, row %lld ms", worst,
-              clicks, qlonglong(m_rowClock.elapsed()));
+        qInfo("slowest click answered after %d turns of the event loop", clicks);
 
         // The page never left the server for anywhere, nor opened anything.
         QCOMPARE(m_server->requestCount("/popup"), 0);

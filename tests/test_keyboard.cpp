@@ -3,7 +3,7 @@
 // back from the screen.
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Orvela;
@@ -85,6 +88,55 @@ Difference differenceFromLayout(StepWindow *window, PictureBox *box)
     return d;
 }
 
+
+// Contrast of two colours as the usual formula has it: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker.
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focus indicator of one control, measured between the same pixels
+// focused and unfocused: the highest contrast of any pixel, and the lowest,
+// along the control's edge, of the best of the two pixels inside it there.
+struct RingContrast {
+    double best = 1;
+    double weakestAlongEdge = 1;
+};
+
+RingContrast ringContrast(const QImage &focused, const QImage &unfocused)
+{
+    RingContrast r;
+    const int w = focused.width(), h = focused.height();
+    auto at = [&](int x, int y) { return contrast(focused.pixel(x, y), unfocused.pixel(x, y)); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            r.best = std::max(r.best, at(x, y));
+    r.weakestAlongEdge = std::numeric_limits<double>::max();
+    auto edge = [&](double c) { r.weakestAlongEdge = std::min(r.weakestAlongEdge, c); };
+    // Each point of the edge but the corners, whose two pixels inside lie
+    // along the edge.
+    for (int x = 1; x < w - 1; ++x) {
+        edge(std::max(at(x, 0), at(x, 1)));
+        edge(std::max(at(x, h - 1), at(x, h - 2)));
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        edge(std::max(at(0, y), at(1, y)));
+        edge(std::max(at(w - 1, y), at(w - 2, y)));
+    }
+    return r;
+}
+
 } // namespace
 
 class KeyboardTest : public QObject
@@ -97,17 +149,18 @@ class KeyboardTest : public QObject
 
     // The window the user works in has the keyboard, as a window manager
     // gives a new window the input focus.
+    // nullptr when it does not get the keyboard.
     StepWindow *activeWindow()
     {
         StepWindow *window = nullptr;
-        [&] {
+        const bool active = checked([&] {
             QTRY_VERIFY(onlyWindow() && onlyWindow()->isVisible());
             window = onlyWindow();
             QVERIFY(QTest::qWaitForWindowExposed(window));
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
-        }();
-        return window;
+        });
+        return active ? window : nullptr;
     }
 
     void startKey()
@@ -119,52 +172,58 @@ class KeyboardTest : public QObject
     }
 
     // Tab until the focus is on the control that matches.
-    void tabTo(const std::function<bool(QWidget *)> &matches, const char *what)
+    [[nodiscard]] bool tabTo(const std::function<bool(QWidget *)> &matches, const char *what)
     {
-        for (int i = 0; i < 30; ++i) {
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            if (matches(focus))
-                return;
-            QVERIFY(typeKeys({u"Tab"_s}));
-            QTRY_VERIFY(QApplication::focusWidget() != focus);
-        }
-        QFAIL(what);
+        return checked([&] {
+            for (int i = 0; i < 30; ++i) {
+                QWidget *focus = QApplication::focusWidget();
+                QVERIFY(focus);
+                if (matches(focus))
+                    return;
+                QVERIFY(typeKeys({u"Tab"_s}));
+                QTRY_VERIFY(QApplication::focusWidget() != focus);
+            }
+            QFAIL(what);
+        });
     }
 
-    void tabTo(const QString &name)
+    [[nodiscard]] bool tabTo(const QString &name)
     {
-        tabTo([name](QWidget *w) { return w->objectName() == name; }, qPrintable(name));
+        return tabTo([name](QWidget *w) { return w->objectName() == name; }, qPrintable(name));
     }
 
     // Selects option n by keyboard: Tab into the group, Space, arrows.
-    void chooseByKeyboard(int n)
+    [[nodiscard]] bool chooseByKeyboard(int n)
     {
-        tabTo([](QWidget *w) { return qobject_cast<OptionButton *>(w) != nullptr; }, "an option");
-        QVERIFY(typeKeys({u"space"_s}));
-        QTRY_VERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
-        const QString wanted = u"Option"_s + QString::number(n);
-        for (int i = 0; i < 3 && focusName() != wanted; ++i) {
-            const bool right = focusName() < wanted;
-            const QString before = focusName();
-            QVERIFY(typeKeys({right ? u"Right"_s : u"Left"_s}));
-            QTRY_VERIFY(focusName() != before);
-        }
-        QCOMPARE(focusName(), wanted);
-        QVERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
+        return checked([&] {
+            QVERIFY(tabTo([](QWidget *w) { return qobject_cast<OptionButton *>(w) != nullptr; }, "an option"));
+            QVERIFY(typeKeys({u"space"_s}));
+            QTRY_VERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
+            const QString wanted = u"Option"_s + QString::number(n);
+            for (int i = 0; i < 3 && focusName() != wanted; ++i) {
+                const bool right = focusName() < wanted;
+                const QString before = focusName();
+                QVERIFY(typeKeys({right ? u"Right"_s : u"Left"_s}));
+                QTRY_VERIFY(focusName() != before);
+            }
+            QCOMPARE(focusName(), wanted);
+            QVERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
+        });
     }
 
     // Presses the named control by keyboard and waits for the step reached.
-    void pressTo(const QString &control, const QString &key, const QString &expected)
+    [[nodiscard]] bool pressTo(const QString &control, const QString &key, const QString &expected)
     {
-        StepWindow *before = onlyWindow();
-        tabTo(control);
-        QVERIFY(typeKeys({key}));
-        QTRY_VERIFY(onlyWindow() && onlyWindow() != before && onlyWindow()->isVisible());
-        QCOMPARE(onlyWindow()->stepId(), expected);
-        QCOMPARE(stepWindows().size(), 1);
-        QCOMPARE(m_finished->count(), 0);
-        activeWindow();
+        return checked([&] {
+            StepWindow *before = onlyWindow();
+            QVERIFY(tabTo(control));
+            QVERIFY(typeKeys({key}));
+            QTRY_VERIFY(onlyWindow() && onlyWindow() != before && onlyWindow()->isVisible());
+            QCOMPARE(onlyWindow()->stepId(), expected);
+            QCOMPARE(stepWindows().size(), 1);
+            QCOMPARE(m_finished->count(), 0);
+            QVERIFY(activeWindow());
+        });
     }
 
 private Q_SLOTS:
@@ -188,12 +247,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("choices");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("f1a11") << QList<int>{1, 1, 1, 1}
-                               << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a11"_s};
-        QTest::newRow("f1a121") << QList<int>{1, 1, 1, 2, 1}
-                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a121"_s};
-        QTest::newRow("f1a122") << QList<int>{1, 1, 1, 2, 2}
-                                << QStringList{u"f1ab"_s, u"f1a123"_s, u"f1a1"_s, u"f1a12"_s, u"f1a122"_s};
+        for (const QStringView result : {u"f1a11", u"f1a121", u"f1a122"})
+            QTest::newRow(result.toLatin1().constData())
+                << KeyTour::choicesTo(result) << KeyTour::stepsTo(result);
     }
 
     void walkByKeyboard()
@@ -201,20 +257,20 @@ private Q_SLOTS:
         QFETCH(QList<int>, choices);
         QFETCH(QStringList, steps);
         startKey();
-        activeWindow();
+        QVERIFY(activeWindow());
         QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
         // Forward: each choice by Space and arrows, Next by Return.
         for (int i = 0; i < choices.size(); ++i) {
-            chooseByKeyboard(choices[i]);
-            pressTo(u"ileri"_s, u"Return"_s, steps[i]);
+            QVERIFY(chooseByKeyboard(choices[i]));
+            QVERIFY(pressTo(u"ileri"_s, u"Return"_s, steps[i]));
         }
         // Back to f1: Back by Space, and by keypad Enter.
         QStringList back = steps;
         back.removeLast();
         back.prepend(u"f1"_s);
         for (int i = int(back.size()) - 1; i >= 0; --i)
-            pressTo(u"geri"_s, i % 2 ? u"space"_s : u"KP_Enter"_s, back[i]);
-        tabTo(u"kapat"_s);
+            QVERIFY(pressTo(u"geri"_s, i % 2 ? u"space"_s : u"KP_Enter"_s, back[i]));
+        QVERIFY(tabTo(u"kapat"_s));
         QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE(m_finished->count(), 1);
         QVERIFY(stepWindows().isEmpty());
@@ -239,9 +295,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         startKey();
         StepWindow *f1 = activeWindow();
+        QVERIFY(f1);
         if (option)
-            chooseByKeyboard(option);
-        tabTo(u"ileri"_s);
+            QVERIFY(chooseByKeyboard(option));
+        QVERIFY(tabTo(u"ileri"_s));
         // The box is modal: it is read and dismissed from inside its own loop,
         // by a key typed once it has the keyboard.
         QString shownText;
@@ -266,7 +323,7 @@ private Q_SLOTS:
             QCOMPARE(o->isChecked(), o->objectName() == u"Option"_s + QString::number(option));
         f1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f1));
-        tabTo(u"kapat"_s);
+        QVERIFY(tabTo(u"kapat"_s));
         QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE(m_finished->count(), 1);
     }
@@ -275,9 +332,9 @@ private Q_SLOTS:
     void heldReturnGivesOneStep()
     {
         startKey();
-        activeWindow();
-        chooseByKeyboard(1);
-        tabTo(u"ileri"_s);
+        QVERIFY(activeWindow());
+        QVERIFY(chooseByKeyboard(1));
+        QVERIFY(tabTo(u"ileri"_s));
         // Counts the repeats that reach the next window's focused control,
         // and any message box that comes up.
         struct Watch : QObject {
@@ -297,7 +354,9 @@ private Q_SLOTS:
         qApp->installEventFilter(&watch);
         QVERIFY(QProcess::execute(u"xdotool"_s, {u"keydown"_s, u"Return"_s}) == 0);
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
-        watch.target = control(activeWindow(), "ileri");
+        StepWindow *next = activeWindow();
+        QVERIFY(next);
+        watch.target = control(next, "ileri");
         QCOMPARE(QApplication::focusWidget(), watch.target.data());
         // The server repeats the held key, to the new window.
         QTRY_VERIFY_WITH_TIMEOUT(watch.repeats >= 3, 10000);
@@ -310,7 +369,7 @@ private Q_SLOTS:
     }
 
     // The focused picture box as laid out when the window opens at start or
-    // after a click, with the focus frame after the keyboard.
+    // after a click, with the focus ring after the keyboard.
     void focusIndicator_data()
     {
         QTest::addColumn<QString>("how");
@@ -331,25 +390,28 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         startKey();
         StepWindow *window = activeWindow();
+        QVERIFY(window);
         if (how.contains(u"tab"))
-            tabTo(u"kapat"_s);
+            QVERIFY(tabTo(u"kapat"_s));
         if (how.contains(u"click") && !how.contains(u"option"))
             click(control(window, "logo"));
         if (how == u"return" || how.contains(u"option")) {
             chooseOption(window, 1);
             if (how == u"return") {
-                tabTo(u"ileri"_s);
+                QVERIFY(tabTo(u"ileri"_s));
                 QVERIFY(typeKeys({u"Return"_s}));
             } else {
                 click(control(window, "ileri"));
             }
             QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
             window = activeWindow();
+            QVERIFY(window);
         } else if (how == u"click") {
             chooseOption(window, 1);
             click(control(window, "ileri"));
             QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
             window = activeWindow();
+            QVERIFY(window);
         }
         QCOMPARE(focusName(), focused);
         auto *box = qobject_cast<PictureBox *>(QApplication::focusWidget());
@@ -358,7 +420,7 @@ private Q_SLOTS:
         if (shown) {
             Difference d;
             QTRY_VERIFY((d = differenceFromLayout(window, box)).pixels > 0);
-            // The style's focus frame, all round inside the edge (a style
+            // The focus ring, all round inside the edge (a style
             // may tint the inside too).
             QVERIFY(d.allSides);
             QVERIFY(d.onRing >= 2 * (box->width() + box->height()) - 4);
@@ -371,16 +433,65 @@ private Q_SLOTS:
                 QVERIFY2(differenceFromLayout(window, other).pixels == 0, qPrintable(other->objectName()));
     }
 
+
+    // After the keyboard, the focused control of every kind stands out from
+    // itself unfocused by at least 3:1 all round its edge.
+    void focusRingContrast_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("picture-button") << u"f1ab"_s << u"geri"_s;
+        QTest::newRow("logo") << u"f1"_s << u"logo"_s;
+        QTest::newRow("offline banner") << u"f1"_s << u"offlineimg"_s;
+        QTest::newRow("dark slot") << u"f1a12"_s << u"Picture1"_s;
+        QTest::newRow("drawing slot") << u"f1"_s << u"Picture2"_s;
+        QTest::newRow("photograph slot") << u"f1a121"_s << u"Picture3"_s;
+        QTest::newRow("option button") << u"f1ab"_s << u"Option1"_s;
+        QTest::newRow("species link") << u"f1a121"_s << u"link2"_s;
+        QTest::newRow("two-line link") << u"f1a11"_s << u"link1"_s;
+        QTest::newRow("e-mail") << u"f1a1"_s << u"email"_s;
+    }
+
+    void focusRingContrast()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, control);
+        OpenerStandIn opener; // nothing here opens anything
+        QVERIFY(opener.install());
+        auto window = openStepWindow(*m_pictures, step);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget *target = window->control(control);
+        QVERIFY(target);
+        tabTo(control);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect r(target->mapTo(window.get(), QPoint(0, 0)), target->size());
+        QTest::qWait(50);
+        const QImage focused = screenshot(window.get()).copy(r);
+        QVERIFY(typeKeys({u"Tab"_s}));
+        QTRY_VERIFY(!target->hasFocus());
+        QTest::qWait(50);
+        const QImage unfocused = screenshot(window.get()).copy(r);
+        const RingContrast c = ringContrast(focused, unfocused);
+        qInfo("%s %s: best %.2f:1, weakest along the edge %.2f:1", qPrintable(step),
+              qPrintable(control), c.best, c.weakestAlongEdge);
+        QVERIFY2(c.weakestAlongEdge >= 3.0, qPrintable(QString::number(c.weakestAlongEdge)));
+        QVERIFY(opener.calls().isEmpty());
+    }
+
     // A walk by mouse gives every window exactly as it looks when opened on
-    // its own: no focus frame anywhere.
+    // its own: no focus ring anywhere.
     void mouseWalkLooksAsLaidOut()
     {
         startKey();
-        activeWindow();
+        QVERIFY(activeWindow());
         for (const QString &entry : KeyTour::fullRound()) {
             KeyTour::act(onlyWindow(), entry.section(u':', 0, 0));
             settle();
             StepWindow *window = activeWindow();
+            QVERIFY(window);
             QCOMPARE(window->stepId(), entry.section(u':', 1));
             const QImage walked = screenshot(window);
             auto fresh = openStepWindow(*m_pictures, window->stepId());

@@ -1,14 +1,15 @@
 // Logo, e-mail label and species links hand their address to the desktop.
 // A stand-in xdg-open first on PATH records what the desktop was asked.
+#include "banner/bannerpanel.h"
 #include "key/stepcontent.h"
 #include "orvela_config.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_pictures = std::make_unique<PictureLibrary>();
+        QVERIFY2(QProcess::execute(u"xdotool"_s, {u"version"_s}) == 0, "xdotool is needed");
         if (qEnvironmentVariableIsSet("ORVELA_TEST_NO_OPENER"))
             QVERIFY(m_opener.installNone()); // no program to open addresses anywhere on PATH
         else
@@ -118,6 +120,68 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(recorded().size(), 3);
         QCOMPARE(state(w.get()), before);
+    }
+
+    // The links and the e-mail label from the keyboard, keys typed through
+    // the X server: Tab reaches them in their places, and Return, keypad
+    // Enter or Space opens their address as a click does; Tab opens nothing.
+    void keysOpenAddress_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("address");
+        const QString home = u"http://"_s + QString::fromUtf8(Config::webHost) + u'/';
+        const QString mail = u"mailto:"_s + QString::fromUtf8(Config::contactEmail);
+        QTest::newRow("f1 email, Return") << u"f1"_s << u"email"_s << u"Return"_s << mail;
+        QTest::newRow("f1ab email, Space") << u"f1ab"_s << u"email"_s << u"space"_s << mail;
+        QTest::newRow("f1a11 link1, Return") << u"f1a11"_s << u"link1"_s << u"Return"_s << home;
+        QTest::newRow("f1a11 link3, keypad Enter") << u"f1a11"_s << u"link3"_s << u"KP_Enter"_s << home;
+        QTest::newRow("f1a121 link2, Space") << u"f1a121"_s << u"link2"_s << u"space"_s << home;
+        QTest::newRow("f1a121 email, keypad Enter") << u"f1a121"_s << u"email"_s << u"KP_Enter"_s << mail;
+        QTest::newRow("f1a122 link2, Return") << u"f1a122"_s << u"link2"_s << u"Return"_s << home;
+    }
+
+    void keysOpenAddress()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(QString, address);
+        auto w = open(step);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *target = w->control(name);
+        QVERIFY(target);
+        auto type = [](const QString &k) {
+            return QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, k}) == 0;
+        };
+        for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i) {
+            QWidget *before = QApplication::focusWidget();
+            QVERIFY(type(u"Tab"_s));
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+        }
+        QCOMPARE(QApplication::focusWidget(), target);
+        QVERIFY(recorded().isEmpty()); // reaching it opens nothing
+        const auto before = state(w.get());
+        QVERIFY(type(key));
+        QTRY_COMPARE(recorded().size(), 1);
+        QCOMPARE(recorded().front(), u"1:"_s + address);
+        QVERIFY(type(key)); // every press opens it again
+        QTRY_COMPARE(recorded().size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(recorded().size(), 2);
+        QCOMPARE(state(w.get()), before);
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+
+    // The banner page every window asks for, on the makers' host; the
+    // banner tests serve it under the same path.
+    void bannerPageIsOnTheMakersHost()
+    {
+        QCOMPARE(bannerPageAddress(),
+                 QUrl(u"http://"_s + QString::fromUtf8(Config::webHost) + u"/orvela/orvela-reklam.php"_s));
     }
 
     // Nothing to open addresses with: the click changes nothing and the

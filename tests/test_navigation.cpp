@@ -2,7 +2,7 @@
 #include "key/stepcontent.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
 
@@ -27,65 +27,61 @@ private:
     QSignalSpy *m_finished = nullptr;
 
     // Starts the program's navigation and waits for f1.
-    void startKey()
+    [[nodiscard]] bool startKey()
     {
-        WindowContext context;
-        context.pictures = m_pictures.get();
-        m_key = std::make_unique<RunningKey>(context);
-        m_finished = &m_key->finished;
-        QVERIFY(m_key->waitForRoot());
+        return checked([&] {
+            WindowContext context;
+            context.pictures = m_pictures.get();
+            m_key = std::make_unique<RunningKey>(context);
+            m_finished = &m_key->finished;
+            QVERIFY(m_key->waitForRoot());
+        });
     }
 
     // Reaches a step from f1 by the key's only way in.
-    void walkTo(const QString &step)
+    [[nodiscard]] bool walkTo(const QString &step)
     {
-        static const QHash<QString, QStringList> paths{
-            {u"f1"_s, {}},
-            {u"f1ab"_s, {u"1"_s}},
-            {u"f1a123"_s, {u"1"_s, u"1"_s}},
-            {u"f1a1"_s, {u"1"_s, u"1"_s, u"1"_s}},
-            {u"f1a11"_s, {u"1"_s, u"1"_s, u"1"_s, u"1"_s}},
-            {u"f1a12"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s}},
-            {u"f1a121"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s}},
-            {u"f1a122"_s, {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"2"_s}},
-        };
-        for (const QString &a : paths.value(step)) {
-            KeyTour::act(onlyWindow(), a);
-            settle();
-        }
-        QVERIFY(onlyWindow());
-        QCOMPARE(onlyWindow()->stepId(), step);
+        return checked([&] {
+            for (const int choice : KeyTour::choicesTo(step)) {
+                KeyTour::act(onlyWindow(), QString::number(choice));
+                settle();
+            }
+            QVERIFY(onlyWindow());
+            QCOMPARE(onlyWindow()->stepId(), step);
+        });
     }
 
     // Key events straight to the control, within this turn of the event loop.
-    static void pressKey(QWidget *target, const QString &key)
+    [[nodiscard]] static bool pressKey(QWidget *target, const QString &key)
     {
-        QVERIFY(target);
-        const bool held = key.startsWith(u"held-");
-        const QString name = held ? key.mid(5) : key;
-        const Qt::Key code = name == u"Space" ? Qt::Key_Space
-                             : name == u"Enter" ? Qt::Key_Enter : Qt::Key_Return;
-        const Qt::KeyboardModifiers mods = code == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        const QString text = code == Qt::Key_Space ? u" "_s : u"\r"_s;
-        auto send = [&](QEvent::Type type, bool repeat) {
-            QKeyEvent event(type, code, mods, text, repeat);
-            QApplication::sendEvent(target, &event);
-        };
-        send(QEvent::KeyPress, false);
-        if (held) {
-            // What the window system sends while the key is held.
-            for (int i = 0; i < 3; ++i) {
-                send(QEvent::KeyRelease, true);
-                send(QEvent::KeyPress, true);
+        return checked([&] {
+            QVERIFY(target);
+            const bool held = key.startsWith(u"held-");
+            const QString name = held ? key.mid(5) : key;
+            const Qt::Key code = name == u"Space" ? Qt::Key_Space
+                                 : name == u"Enter" ? Qt::Key_Enter : Qt::Key_Return;
+            const Qt::KeyboardModifiers mods = code == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            const QString text = code == Qt::Key_Space ? u" "_s : u"\r"_s;
+            auto send = [&](QEvent::Type type, bool repeat) {
+                QKeyEvent event(type, code, mods, text, repeat);
+                QApplication::sendEvent(target, &event);
+            };
+            send(QEvent::KeyPress, false);
+            if (held) {
+                // What the window system sends while the key is held.
+                for (int i = 0; i < 3; ++i) {
+                    send(QEvent::KeyRelease, true);
+                    send(QEvent::KeyPress, true);
+                }
             }
-        }
-        send(QEvent::KeyRelease, false);
+            send(QEvent::KeyRelease, false);
+        });
     }
 
 private Q_SLOTS:
     void initTestCase() { m_pictures = std::make_unique<PictureLibrary>(); }
 
-    void init() { startKey(); }
+    void init() { QVERIFY(startKey()); }
 
     void cleanup()
     {
@@ -102,15 +98,11 @@ private Q_SLOTS:
     void walkThroughTheKey_data()
     {
         QTest::addColumn<QStringList>("script"); // "action:expected step"
-        QTest::newRow("to f1a11 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"1:f1a11"_s, u"B:f1a1"_s,
-                           u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
-        QTest::newRow("to f1a121 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"1:f1a121"_s,
-                           u"B:f1a12"_s, u"B:f1a1"_s, u"B:f1a123"_s, u"B:f1ab"_s, u"B:f1"_s};
+        QTest::newRow("to f1a11 and back") << KeyTour::thereAndBack(u"f1a11");
+        QTest::newRow("to f1a121 and back") << KeyTour::thereAndBack(u"f1a121");
         QTest::newRow("to f1a122 and back")
-            << QStringList{u"1:f1ab"_s, u"1:f1a123"_s, u"1:f1a1"_s, u"2:f1a12"_s, u"2:f1a122"_s,
-                           u"B:f1a12"_s, u"1:f1a121"_s, u"B:f1a12"_s, u"B:f1a1"_s, u"1:f1a11"_s};
+            << KeyTour::walkTo(u"f1a122")
+                   + QStringList{u"B:f1a12"_s, u"1:f1a121"_s, u"B:f1a12"_s, u"B:f1a1"_s, u"1:f1a11"_s};
     }
 
     void walkThroughTheKey()
@@ -157,7 +149,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, title);
         QFETCH(int, icon);
-        walkTo(step);
+        QVERIFY(walkTo(step));
         StepWindow *window = onlyWindow();
         if (option)
             chooseOption(window, option);
@@ -208,7 +200,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("windowSystem");
         for (const Step &s : allSteps()) {
-            const QString step = s.id.toString();
+            const QString step = stepName(s.id).toString();
             QTest::addRow("%s kapat", qPrintable(step)) << step << false;
             QTest::addRow("%s window system", qPrintable(step)) << step << true;
         }
@@ -218,11 +210,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, step);
         QFETCH(bool, windowSystem);
-        walkTo(step);
+        QVERIFY(walkTo(step));
         StepWindow *window = onlyWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         if (windowSystem)
-            sendWindowSystemClose(window);
+            QVERIFY(sendWindowSystemClose(window));
         else
             click(control(window, "kapat"));
         QTRY_COMPARE(m_finished->count(), 1);
@@ -231,7 +223,7 @@ private Q_SLOTS:
 
     void reenteredStepStartsAfresh()
     {
-        walkTo(u"f1a1"_s);
+        QVERIFY(walkTo(u"f1a1"_s));
         chooseOption(onlyWindow(), 2);
         click(control(onlyWindow(), "ileri"));
         settle();
@@ -247,7 +239,7 @@ private Q_SLOTS:
 
     void optionsAreOneExclusiveGroup()
     {
-        walkTo(u"f1a123"_s);
+        QVERIFY(walkTo(u"f1a123"_s));
         StepWindow *window = onlyWindow();
         for (int n : {1, 3, 2}) {
             chooseOption(window, n);
@@ -301,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(QStringList, actions);
         QFETCH(QString, expected);
-        walkTo(step);
+        QVERIFY(walkTo(step));
         StepWindow *window = onlyWindow();
         if (control(window, "Option1"))
             chooseOption(window, 1);
@@ -314,7 +306,7 @@ private Q_SLOTS:
             else if (key.isEmpty())
                 click(target);
             else
-                pressKey(target, key);
+                QVERIFY(pressKey(target, key));
             QCOMPARE(m_finished->count(), 0); // nothing has been carried out yet
         }
         settle();
@@ -343,6 +335,8 @@ private Q_SLOTS:
             QCOMPARE(onlyWindow(), window); // not while the message is up
         });
         click(control(window, "ileri")); // nothing selected: the message
+        if (QTest::currentTestFailed())
+            return; // a check while the message was up failed
         QVERIFY(catcher.message);
         settle();
         QCOMPARE(m_finished->count(), 1);
@@ -353,7 +347,7 @@ private Q_SLOTS:
     {
         QVERIFY(!control(onlyWindow(), "geri"));
         QVERIFY(control(onlyWindow(), "ileri"));
-        walkTo(u"f1a11"_s);
+        QVERIFY(walkTo(u"f1a11"_s));
         QVERIFY(!control(onlyWindow(), "ileri"));
         QVERIFY(control(onlyWindow(), "geri"));
     }

@@ -4,7 +4,6 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 
 #include <QApplication>
@@ -208,7 +207,6 @@ private Q_SLOTS:
         for (const PictureAsset &asset : pictureAssets()) {
             const QString file = asset.file.toString();
             expected.append(file);
-            QVERIFY2(file.startsWith(asset.name.toString() + u'.'), qPrintable(file));
             QCOMPARE(QImage(u":/assets/"_s + file).size(), PicturesTest::file(file).size());
         }
         QStringList builtIn = QDir(u":/assets"_s).entryList(QDir::Files);

@@ -1,6 +1,9 @@
 // The real program, started as a user starts it.
+#include "orvela_config.h"
 #include "support/keytesting.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +11,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -96,11 +102,13 @@ class ProgramTest : public QObject
         return shot.copy(0, 80, shot.width(), shot.height() - 80).convertToFormat(QImage::Format_RGB32);
     }
 
-    static void endByWindowSystem(Run &run)
+    [[nodiscard]] static bool endByWindowSystem(Run &run)
     {
-        KeyTesting::sendWindowSystemClose(run.window);
-        QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
-        QCOMPARE(run.process->exitCode(), 0);
+        return KeyTesting::checked([&] {
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
+            QVERIFY2(run.process->waitForFinished(10000), run.process->readAllStandardError().constData());
+            QCOMPARE(run.process->exitCode(), 0);
+        });
     }
 
     // The first window of a run without options or session announcements.
@@ -130,7 +138,7 @@ private Q_SLOTS:
         QTest::qWait(200);
 
         if (how == u"window system") {
-            KeyTesting::sendWindowSystemClose(run.window);
+            QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
         } else {
             if (how == u"step then kapat") {
                 clickAt(run.window, 127, 298); // Option1 "İğne yaprak"
@@ -188,7 +196,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT((plain.window = findWindow(u"f1"_s)) != 0, 15000);
             QTest::qWait(500);
             m_plain = belowBanner(plain.window);
-            endByWindowSystem(plain);
+            QVERIFY(endByWindowSystem(plain));
             QVERIFY(!m_plain.isNull());
         }
 
@@ -204,7 +212,157 @@ private Q_SLOTS:
                  qPrintable(u"%1,%2 %3x%4"_s.arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
         // Mirrored option buttons or another style would show here.
         QTRY_COMPARE_WITH_TIMEOUT(belowBanner(run.window), m_plain, 5000);
-        endByWindowSystem(run);
+        QVERIFY(endByWindowSystem(run));
+    }
+
+    // --help and --version answer on standard output and end with 0, with
+    // no display and without starting Qt's window system: Qt would report
+    // loading its platform plugin (QT_DEBUG_PLUGINS) on standard error.
+    void answersWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("answer");
+        const QString help = u"Usage: orvela [--help | --version]\n"_s;
+        const QString version = u"ORVELA %1 (package version %2)\n"_s.arg(
+            QString::fromLatin1(Orvela::Config::displayVersion), QString::fromLatin1(Orvela::Config::version));
+        QTest::newRow("--help") << QStringList{u"--help"_s} << help;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << help;
+        QTest::newRow("--version") << QStringList{u"--version"_s} << version;
+        QTest::newRow("-v") << QStringList{u"-v"_s} << version;
+        QTest::newRow("after ignored arguments") << QStringList{u"-platform"_s, u"xcb"_s, u"-v"_s}
+                                                 << version;
+        QTest::newRow("the first of both") << QStringList{u"--version"_s, u"--help"_s} << version;
+    }
+
+    void answersWithoutDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, answer);
+        Run run = start(QStringLiteral(ORVELA_PROGRAM), args,
+                        {{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, QString()},
+                         {u"QT_QPA_PLATFORM"_s, QString()}, {u"QT_DEBUG_PLUGINS"_s, u"1"_s}});
+        QVERIFY(run.process->waitForFinished(15000));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process->readAllStandardError(), QByteArray());
+        QCOMPARE(run.process->exitCode(), 0);
+        const QString out = QString::fromUtf8(run.process->readAllStandardOutput());
+        QVERIFY2(out.startsWith(answer), qPrintable(out));
+        if (answer.startsWith(u"Usage"_s)) {
+            for (const QString &word : {u"-h, --help"_s, u"-v, --version"_s, u"Turkish"_s,
+                                        u"advertising page"_s, u"orvela(1)"_s})
+                QVERIFY2(out.contains(word), qPrintable(word));
+        } else {
+            QCOMPARE(out, answer);
+        }
+    }
+
+    // With no display to reach, one line on standard error and status 1,
+    // not Qt's abort.
+    void noDisplayIsOneLine_data()
+    {
+        QTest::addColumn<Environment>("changes");
+        QTest::addColumn<QString>("reason");
+        // No X server listens on :219, no Wayland compositor on the socket.
+        QTest::newRow("nothing announced")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, QString()},
+                           {u"XDG_SESSION_TYPE"_s, QString()}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"DISPLAY is not set"_s;
+        QTest::newRow("X server gone")
+            << Environment{{u"DISPLAY"_s, u":219"_s}, {u"WAYLAND_DISPLAY"_s, QString()},
+                           {u"XDG_SESSION_TYPE"_s, QString()}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the X server \":219\""_s;
+        QTest::newRow("Wayland session, no compositor")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s},
+                           {u"XDG_SESSION_TYPE"_s, u"wayland"_s}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the Wayland compositor \"orvela-test-none\""_s;
+        QTest::newRow("XWayland and Wayland, neither answers")
+            << Environment{{u"DISPLAY"_s, u":219"_s}, {u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s},
+                           {u"XDG_SESSION_TYPE"_s, u"wayland"_s}, {u"QT_QPA_PLATFORM"_s, QString()}}
+            << u"cannot connect to the X server \":219\"; cannot connect to the Wayland compositor"_s;
+        QTest::newRow("QT_QPA_PLATFORM=xcb")
+            << Environment{{u"DISPLAY"_s, QString()}, {u"QT_QPA_PLATFORM"_s, u"xcb"_s}}
+            << u"DISPLAY is not set"_s;
+        QTest::newRow("QT_QPA_PLATFORM=wayland")
+            << Environment{{u"WAYLAND_DISPLAY"_s, u"orvela-test-none"_s}, {u"QT_QPA_PLATFORM"_s, u"wayland"_s}}
+            << u"cannot connect to the Wayland compositor \"orvela-test-none\""_s;
+    }
+
+    void noDisplayIsOneLine()
+    {
+        QFETCH(Environment, changes);
+        QFETCH(QString, reason);
+        Run run = start(QStringLiteral(ORVELA_PROGRAM), {}, changes);
+        QVERIFY(run.process->waitForFinished(15000));
+        QCOMPARE(run.process->exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(run.process->readAllStandardError());
+        QCOMPARE(run.process->exitCode(), 1);
+        QCOMPARE(run.process->readAllStandardOutput(), QByteArray());
+        QVERIFY2(err.startsWith(u"orvela: no display to open a window on: "_s) && err.contains(reason)
+                     && err.endsWith(u'\n') && err.count(u'\n') == 1,
+                 qPrintable(err));
+    }
+
+    // A broken install says why the banner is off, in one line on standard
+    // error; where the engine may not start, the program says nothing. Run
+    // from a folder of its own, where the module is missing or broken.
+    void brokenEngineIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("module"); // the module's file; null: none
+        QTest::addColumn<bool>("engineSwitch"); // QTWEBENGINE_DISABLE_SANDBOX
+        QTest::addColumn<QString>("said");      // in the line; empty: nothing said
+        // A build without the engine expects none: it says nothing either.
+        const bool engine = Orvela::Config::withWebEngine;
+        QTest::newRow("module missing") << QByteArray() << true
+                                        << (engine ? u"not found in"_s : QString());
+        QTest::newRow("module broken") << QByteArray("no module") << true
+                                       << (engine ? u"cannot be loaded"_s : QString());
+        if (geteuid() == 0)
+            QTest::newRow("root without the engine's switch") << QByteArray() << false << QString();
+    }
+
+    void brokenEngineIsReported()
+    {
+        QFETCH(QByteArray, module);
+        QFETCH(bool, engineSwitch);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString program = folder.filePath(u"orvela"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORVELA_PROGRAM), program));
+        const QString moduleFile = folder.filePath(u"orvela_webbanner.so"_s);
+        if (!module.isNull()) {
+            QFile file(moduleFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(module);
+        }
+
+        Run run = start(program, {},
+                        {{u"QTWEBENGINE_DISABLE_SANDBOX"_s, engineSwitch ? u"1"_s : QString()}});
+        QVERIFY(run.process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT((run.window = findWindow(u"f1"_s)) != 0, 15000);
+        QByteArray err;
+        if (!said.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT((err += run.process->readAllStandardError()).contains('\n'), 15000);
+        else
+            QTest::qWait(500); // past the first paint, when the engine would start
+        QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
+        QVERIFY(run.process->waitForFinished(10000));
+        QCOMPARE(run.process->exitCode(), 0);
+        err += run.process->readAllStandardError();
+
+        const QString text = QString::fromLocal8Bit(err);
+        if (said.isEmpty()) {
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+            return;
+        }
+        QCOMPARE(text.count(u'\n'), 1);
+        QVERIFY2(text.endsWith(u'\n'), qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        // The line names the file, or the module and where it was looked for.
+        if (module.isNull())
+            QVERIFY2(text.contains(u"orvela_webbanner"_s) && text.contains(folder.path()), qPrintable(text));
+        else
+            QVERIFY2(text.contains(moduleFile), qPrintable(text));
     }
 
     // A window that cannot be built is reported and ends the program.

@@ -9,10 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QVersionNumber>
@@ -53,10 +55,12 @@ QHash<QString, QString> desktopEntry(const QString &path)
 // The WM_CLASS of a window: instance and class name.
 QStringList windowClass(QWidget *window)
 {
+    // Other platforms, offscreen among them, may offer an X interface with
+    // no connection behind it.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c))
         return {};
-    xcb_connection_t *c = x11->connection();
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         c, xcb_get_property(c, false, xcb_window_t(window->winId()), XCB_ATOM_WM_CLASS,
                             XCB_ATOM_STRING, 0, 256),
@@ -270,9 +274,15 @@ private Q_SLOTS:
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
         QXmlStreamReader xml(&f);
         QString id, launchable;
-        QStringList releases;
+        QStringList releases, languages;
+        QHash<QString, QString> rating;
+        QHash<QString, QString> description; // language: the text of its paragraphs
+        bool inDescription = false;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"description")
+                inDescription = false;
+            if (token != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"id")
                 id = xml.readElementText();
@@ -280,6 +290,18 @@ private Q_SLOTS:
                 launchable = xml.readElementText();
             else if (xml.name() == u"release")
                 releases.append(xml.attributes().value(u"version"_s).toString());
+            else if (xml.name() == u"lang")
+                languages.append(xml.readElementText());
+            else if (xml.name() == u"content_attribute") {
+                const QString attribute = xml.attributes().value(u"id"_s).toString();
+                rating.insert(attribute, xml.readElementText());
+            }
+            else if (xml.name() == u"description")
+                inDescription = releases.isEmpty(); // not a release's
+            else if (inDescription && xml.name() == u"p") {
+                const QString language = xml.attributes().value(u"xml:lang"_s).toString();
+                description[language] += xml.readElementText().simplified() + u' ';
+            }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(id, applicationId());
@@ -288,10 +310,23 @@ private Q_SLOTS:
         const QVersionNumber release = QVersionNumber::fromString(releases.value(0));
         QCOMPARE(u"%1.%2"_s.arg(release.majorVersion()).arg(release.minorVersion(), 2, 10, QChar(u'0')),
                  QCoreApplication::applicationVersion());
+
+        // A software centre tells what the banner is: third-party web adverts,
+        // which learn who looks at them; the interface is Turkish.
+        const QHash<QString, QString> expectedRating = {{u"money-advertising"_s, u"intense"_s},
+                                                        {u"social-info"_s, u"intense"_s}};
+        QCOMPARE(rating, expectedRating);
+        QCOMPARE(languages, QStringList{u"tr"_s});
+        for (const QString &words : {u"advertising page from the makers' web site"_s,
+                                     u"interface is in Turkish"_s, u"network"_s})
+            QVERIFY2(description.value(QString()).contains(words), qPrintable(words));
+        for (const QString &words : {u"yapımcının web sitesinden"_s, u"reklam sayfası"_s,
+                                     u"Arayüz yalnızca Türkçedir"_s, u"ağ"_s})
+            QVERIFY2(description.value(u"tr"_s).contains(words), qPrintable(words));
     }
 
     // The menu icons are the window icon's fir: its two images pixel for
-    // pixel, and the larger ones drawn in the same colours without smoothing.
+    // pixel, and 48 and 64 px drawn in the same colours without smoothing.
     void menuIconsAreTheWindowIcon()
     {
         QImageReader ico(QStringLiteral(ORVELA_ASSETS_DIR) + u"/window_icon.ico"_s);
@@ -311,7 +346,6 @@ private Q_SLOTS:
                 for (int x = 0; x < size; ++x)
                     colours.insert(png.pixel(x, y));
         }
-        const QImage sixtyFour = opaqueOrClear(QImage(menuIcon(64)));
         for (int size : {48, 64}) {
             const QImage png = opaqueOrClear(QImage(menuIcon(size)));
             QCOMPARE(png.size(), QSize(size, size));
@@ -330,14 +364,58 @@ private Q_SLOTS:
             // The fir fills the square as on the window icon.
             QVERIFY(opaque > size * size / 3 && opaque < size * size * 3 / 4);
         }
-        for (int size : {128, 256}) {
-            const QImage png = opaqueOrClear(QImage(menuIcon(size)));
-            QCOMPARE(png.size(), QSize(size, size));
-            const int k = size / 64;
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    QVERIFY(png.pixel(x, y) == sixtyFour.pixel(x / k, y / k));
+    }
+
+    // The scalable icon is the same fir in vectors; 128 and 256 px are it as
+    // librsvg renders it: smooth edges, not the pixels of the 64 px icon
+    // repeated.
+    void largeIconsAreTheScalableIcon_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("128") << 128;
+        QTest::newRow("256") << 256;
+    }
+
+    void largeIconsAreTheScalableIcon()
+    {
+        QFETCH(int, size);
+        const QString svg = packagingSource + u"/icons/hicolor/scalable/apps/"_s + applicationId()
+                            + u".svg"_s;
+        QFile svgFile(svg);
+        QVERIFY2(svgFile.open(QIODevice::ReadOnly), qPrintable(svg));
+        const QByteArray drawing = svgFile.readAll();
+        QVERIFY(drawing.contains("viewBox=\"0 0 32 32\""));
+        for (const char *colour : {"#008000", "#000000", "#800000", "#808080", "#ff0000"})
+            QVERIFY2(drawing.contains(colour), colour);
+
+        const QImage png = QImage(menuIcon(size)).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(png.size(), QSize(size, size));
+        const QString rendered = QDir(QDir::tempPath()).filePath(u"orvela-icon-%1.png"_s.arg(size));
+        QProcess render;
+        render.start(u"rsvg-convert"_s, {u"--width"_s, QString::number(size), u"--height"_s,
+                                         QString::number(size), u"--output"_s, rendered, svg});
+        QVERIFY2(render.waitForFinished(30000) && render.exitCode() == 0,
+                 "rsvg-convert is needed (Debian package librsvg2-bin)");
+        const QImage fresh = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+        QFile::remove(rendered);
+        QCOMPARE(fresh.size(), png.size());
+        int soft = 0;
+        int unlikeNeighbour = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb p = png.pixel(x, y);
+                const QRgb q = fresh.pixel(x, y);
+                QVERIFY2(qAbs(qRed(p) - qRed(q)) <= 2 && qAbs(qGreen(p) - qGreen(q)) <= 2
+                             && qAbs(qBlue(p) - qBlue(q)) <= 2 && qAbs(qAlpha(p) - qAlpha(q)) <= 2,
+                         qPrintable(u"%1,%2: %3 against %4"_s.arg(x).arg(y).arg(p, 8, 16).arg(q, 8, 16)));
+                soft += qAlpha(p) > 0 && qAlpha(p) < 255;
+                // A pixel repeated k times would equal its neighbour inside each k x k block.
+                if (x % 2 == 1 && png.pixel(x - 1, y) != p)
+                    ++unlikeNeighbour;
+            }
         }
+        QVERIFY2(soft > size, qPrintable(u"%1 soft edge pixels"_s.arg(soft)));
+        QVERIFY2(unlikeNeighbour > size, qPrintable(u"%1 pairs differ"_s.arg(unlikeNeighbour)));
     }
 };
 

@@ -1,10 +1,10 @@
 // Long use: hundreds of step changes by real clicks with the banner online
 // against a loopback server; nothing of a left window may stay behind.
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
+#include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 
@@ -50,10 +50,10 @@ private Q_SLOTS:
     void soak()
     {
         const PictureLibrary pictures;
-        WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_TEST_MODULE_DIR)});
+        WebBannerEngine engine(QStringList{moduleDir()});
         BannerServer server;
         QVERIFY(server.isListening());
-        const QByteArray path = "/orvela/orvela-reklam.php";
+        const QByteArray path = bannerPath;
         server.route(path, BannerServer::Reply::page(
                                "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'>"
                                "<p>Reklam</p></body></html>"));

@@ -3,7 +3,6 @@
 #include "support/keytesting.h"
 #include "window/optionbutton.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 #include "window/stepwindow.h"
 #include "window/textlabel.h"
 
@@ -25,7 +24,7 @@ QStringList stepIds()
 {
     QStringList ids;
     for (const Orvela::Step &step : Orvela::allSteps())
-        ids.append(step.id.toString());
+        ids.append(Orvela::stepName(step.id).toString());
     return ids;
 }
 
@@ -236,7 +235,9 @@ private Q_SLOTS:
             QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
             QVERIFY(label->alignment() & Qt::AlignTop);
             QVERIFY(label->wordWrap());
-            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            // Only the labels that open an address take the focus.
+            const bool opens = name == u"email" || name.startsWith(u"link");
+            QCOMPARE(label->focusPolicy(), opens ? Qt::StrongFocus : Qt::NoFocus);
         }
     }
 
@@ -248,14 +249,14 @@ private Q_SLOTS:
         QTest::newRow("f1") << u"f1"_s
                             << QStringList{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s,
                                            u"Picture1"_s, u"offlineimg"_s, u"WebBrowser1"_s,
-                                           u"Option2"_s};
+                                           u"Option2"_s, u"email"_s};
         QTest::newRow("f1a123") << u"f1a123"_s
                                 << QStringList{u"ileri"_s, u"Option1"_s, u"geri"_s, u"kapat"_s,
-                                               u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
+                                               u"email"_s, u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
                                                u"Picture2"_s, u"Picture3"_s, u"logo"_s};
         QTest::newRow("f1a122") << u"f1a122"_s
-                                << QStringList{u"geri"_s, u"kapat"_s, u"WebBrowser1"_s,
-                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s};
+                                << QStringList{u"geri"_s, u"kapat"_s, u"email"_s, u"WebBrowser1"_s,
+                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s, u"link2"_s};
     }
 
     void tabOrder()
@@ -444,8 +445,9 @@ private Q_SLOTS:
         QFETCH(QString, scientificName);
 
         // The table: the card that holds the link holds the common name.
-        const Step *content = findStep(step);
-        QVERIFY(content);
+        const std::optional<StepId> id = stepNamed(step);
+        QVERIFY(id);
+        const Step *content = &stepContent(*id);
         const auto card = std::find_if(content->cards.begin(), content->cards.end(),
                                        [&](const Card &c) { return c.scientificName.control == link; });
         QVERIFY(card != content->cards.end());

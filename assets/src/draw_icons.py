@@ -2,13 +2,17 @@
 
 Usage: /usr/bin/python3 assets/src/draw_icons.py
 
-Writes packaging/icons/hicolor/<N>x<N>/apps/<application id>.png. The 16 and
-32 px icons are the two images of window_icon.ico, pixel for pixel; 48 and
-64 px are the same fir redrawn by the same code with its tiers, trunk, tip
-and baubles scaled; 128 and 256 px repeat each pixel of the 64 px icon, so
-the pixel art stays sharp. Nothing in assets/ is written.
+Writes packaging/icons/hicolor/<N>x<N>/apps/<application id>.png and
+packaging/icons/hicolor/scalable/apps/<application id>.svg. The 16 and 32 px
+icons are the two images of window_icon.ico, pixel for pixel; 48 and 64 px
+are the same fir redrawn by the same code with its tiers, trunk, tip and
+baubles scaled. The scalable icon is the 32 px fir's drawing in vectors:
+its tiers, trunk, shadows, baubles and tip, each a shape with the black
+outline around the body; 128 and 256 px are rendered from it by
+rsvg-convert (Debian package librsvg2-bin). Nothing in assets/ is written.
 """
 
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -119,6 +123,65 @@ def _same(a, b):
         p == q or (p[3] == 0 and q[3] == 0) for p, q in zip(a.getdata(), b.getdata()))
 
 
+def _hex(index):
+    return "#%02x%02x%02x" % VGA16[index]
+
+
+def _svg(big):
+    """The 32 px fir as vectors on a 32 x 32 view box.
+
+    A pixel (x, y) of the drawing is the square from (x, y) to (x + 1, y + 1):
+    a tier's row y spans the pixels within its half-width of the centre
+    column, so the tier is the trapezoid through those squares' outer edges.
+    The outline is the body drawn 2 wide in black under the body itself,
+    which leaves 1 of it outside.
+    """
+    cx = 16 - 1 + 0.5                   # the centre of the 32 px fir's middle column
+    body = []
+    for top, bottom, hw0, hw1 in big["tiers"]:
+        w0, w1 = int(hw0 + 0.01) + 0.5, int(hw1 + 0.01) + 0.5
+        body.append(f"M{cx - w0:g},{top} H{cx + w0:g} L{cx + w1:g},{bottom + 1} "
+                    f"H{cx - w1:g} Z")
+    ty0, ty1, thw = big["trunk"]
+    trunk = f"M{cx - thw - 0.5:g},{ty0} H{cx + thw + 0.5:g} V{ty1 + 1} H{cx - thw - 0.5:g} Z"
+    # The grey shadow at the right branch ends and under the foot: the
+    # outlined body once more, a pixel to the right and below, under it all.
+    tip_x = sum(x for x, _ in big["tip"]) / len(big["tip"]) + 0.5
+    tip_y = sum(y for _, y in big["tip"]) / len(big["tip"]) + 0.5
+    arm = max(abs(x + 0.5 - tip_x) for x, _ in big["tip"]) + 0.5
+    tip = (f"M{tip_x - 0.5:g},{tip_y - arm:g} h1 V{tip_y - 0.5:g} H{tip_x + arm:g} v1 "
+           f"H{tip_x + 0.5:g} V{tip_y + arm:g} h-1 V{tip_y + 0.5:g} H{tip_x - arm:g} v-1 "
+           f"H{tip_x - 0.5:g} Z")
+    outline = " ".join(body + [trunk])
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">',
+        f'  <path d="{outline}" transform="translate(1,1)" fill="{_hex(branding.GREY)}" '
+        f'stroke="{_hex(branding.GREY)}" stroke-width="2" stroke-linejoin="round"/>',
+        f'  <path d="{outline}" fill="none" stroke="{_hex(branding.BLACK)}" '
+        'stroke-width="2" stroke-linejoin="round"/>',
+        f'  <path d="{" ".join(body)}" fill="{_hex(branding.GREEN)}"/>',
+        f'  <path d="{trunk}" fill="{_hex(branding.MAROON)}"/>',
+    ]
+    for (x, y), colour in big["baubles"]:
+        lines.append(f'  <circle cx="{x + 0.5:g}" cy="{y + 0.5:g}" r="0.75" fill="{_hex(colour)}"/>')
+    lines.append(f'  <path d="{tip}" fill="{_hex(branding.RED)}"/>')
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def _render(svg_path, size):
+    """The scalable icon rendered at size by librsvg."""
+    folder = OUT / f"{size}x{size}" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                    "--output", str(folder / f"{APP_ID}.png"), str(svg_path)], check=True)
+    # Stored without a time or other text chunk, like the other icons.
+    img = Image.open(folder / f"{APP_ID}.png")
+    img.load()
+    _write(img.convert("RGBA"))
+
+
 def _write(img):
     size = img.width
     folder = OUT / f"{size}x{size}" / "apps"
@@ -135,9 +198,12 @@ def main():
     big = drawn[32][1]
     for size in (48, 64):
         _write(_png(_scaled_fir(size, big)))
-    sixty_four = _png(_scaled_fir(64, big))
+    folder = OUT / "scalable" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    svg_path = folder / f"{APP_ID}.svg"
+    svg_path.write_text(_svg(big), encoding="utf-8")
     for size in (128, 256):
-        _write(sixty_four.resize((size, size), Image.NEAREST))
+        _render(svg_path, size)
 
 
 if __name__ == "__main__":

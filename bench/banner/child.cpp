@@ -6,9 +6,10 @@
 // the program's own resident memory is printed at the first paint, when the
 // page is shown, and its largest and last value over <steps> seconds.
 //   bench_banner_child flood <start-ns> <seconds>
+#include "links/makersite.h"
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
 #include "banner/webbannerview.h"
@@ -132,7 +133,8 @@ int main(int argc, char *argv[])
 
     const PictureLibrary pictures;
     BannerServer server;
-    server.route("/orvela/orvela-reklam.php",
+    const QByteArray path = bannerPagePath.toUtf8();
+    server.route(path,
                  BannerServer::Reply::page(
                      flood ? QByteArray("<html><body style='margin:0;background:#1490dc'>Reklam<script>"
                                         "onload = () => setTimeout(() => { for (let n = 0; ; ++n)"
@@ -141,7 +143,7 @@ int main(int argc, char *argv[])
                                         "Reklam</body></html>")));
     WindowContext context;
     context.pictures = &pictures;
-    context.bannerAddress = server.url("/orvela/orvela-reklam.php");
+    context.bannerAddress = server.url(path);
     WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_BENCH_MODULE_DIR)});
     if (web)
         context.bannerView = engine.factory();

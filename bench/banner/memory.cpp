@@ -9,11 +9,12 @@
 //   bench_banner_memory <kind> <seconds> <module folder>
 // kind: "none" (a page that allocates nothing) or the index of a kind of
 // AllocatingPages::kinds(); prints its name first.
+#include "links/makersite.h"
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/allocatingpages.h"
-#include "support/bannertesting.h"
-#include "support/keytesting.h"
+#include "testing/allocatingpages.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
+#include "testing/keydriving.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
 #include "banner/webbannermodule.h"
@@ -148,7 +149,7 @@ int main(int argc, char *argv[])
     const PictureLibrary pictures;
     BannerServer server;
     BannerServer adServer(QHostAddress(u"127.0.0.2"_s));
-    const QByteArray path = BannerTesting::bannerPath;
+    const QByteArray path = Orvela::bannerPagePath.toUtf8();
     if (kind == "none") {
         server.route(path, BannerServer::Reply::page(AllocatingPages::page({})));
     } else {

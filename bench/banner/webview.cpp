@@ -1,7 +1,8 @@
 // A bare program with one web view of the strip's size showing the same page;
 // prints when the page has loaded, from <start-ns>.
 //   bench_banner_webview webview <start-ns>
-#include "support/bannerserver.h"
+#include "links/makersite.h"
+#include "testing/bannerserver.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,7 +16,8 @@ int main(int argc, char *argv[])
     const qint64 started = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
     QApplication app(argc, argv);
     BannerServer server;
-    server.route("/orvela/orvela-reklam.php",
+    const QByteArray path = Orvela::bannerPagePath.toUtf8();
+    server.route(path,
                  BannerServer::Reply::page("<html><body style='margin:0;background:#1490dc'>"
                                            "Reklam</body></html>"));
     QWebEngineView view;
@@ -30,6 +32,6 @@ int main(int argc, char *argv[])
         // Let it draw, then end.
         QTimer::singleShot(1500, &app, &QApplication::quit);
     });
-    view.load(server.url("/orvela/orvela-reklam.php"));
+    view.load(server.url(path));
     return app.exec();
 }

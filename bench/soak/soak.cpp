@@ -2,11 +2,12 @@
 // program's processes (this one and the engine's) as it goes.
 //   bench_soak [changes] [inert]   (default 1000; "inert": no web engine,
 //   to tell the program's own memory from the engine's)
+#include "links/makersite.h"
 #include "navigation/keynavigator.h"
-#include "support/bannerserver.h"
-#include "support/bannertesting.h"
-#include "support/keytesting.h"
-#include "support/keytour.h"
+#include "testing/bannerserver.h"
+#include "testing/bannerwatch.h"
+#include "testing/keydriving.h"
+#include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
 
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
     const PictureLibrary pictures;
     WebBannerEngine engine(QStringList{QStringLiteral(ORVELA_BENCH_MODULE_DIR)});
     BannerServer server;
-    const QByteArray path = "/orvela/orvela-reklam.php";
+    const QByteArray path = Orvela::bannerPagePath.toUtf8();
     server.route(path, BannerServer::Reply::page(
                            "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'>"
                            "<p>Reklam</p></body></html>"));

@@ -7,7 +7,7 @@ namespace Orvela {
 
 QUrl bannerPageAddress()
 {
-    return QUrl(makersAddress(u"/orvela/orvela-reklam.php"));
+    return QUrl(makersAddress(bannerPagePath));
 }
 
 BannerPanel::BannerPanel(BannerView *view, QWidget *offlineImage, QObject *parent)

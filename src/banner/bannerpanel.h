@@ -10,8 +10,8 @@ namespace Orvela {
 
 class BannerView;
 
-// "http://" + the makers' web host + "/orvela/orvela-reklam.php", the same
-// for every step.
+// The banner page on the makers' web host (links/makersite.h), the same for
+// every step.
 QUrl bannerPageAddress();
 
 // The banner strip: the web view with the offline picture directly in front.

@@ -35,11 +35,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    void navigate(const QUrl &address) override { m_address = address; }
-    QUrl address() const { return m_address; }
-
-private:
-    QUrl m_address;
+    void navigate(const QUrl &) override {}
 };
 
 using BannerViewFactory = std::function<BannerView *(QWidget *parent)>;

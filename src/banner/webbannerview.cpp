@@ -1,12 +1,15 @@
 #include "banner/webbannerview.h"
 
+#include "banner/bannerlog.h"
 #include "banner/webbannermodule.h"
 #include "links/linkler.h"
+#include "orvela_config.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QResizeEvent>
 
 #include <unistd.h>
@@ -99,28 +102,46 @@ WebBannerSession *WebBannerEngine::session()
     if (m_tried)
         return m_session;
     m_tried = true;
-    if (!canStartEngine()) {
-        m_error = u"the web engine's sandbox cannot run as root"_s;
+    // Where the engine may not start the banner stays offline, and nothing
+    // is said: that is how the program is meant to run there.
+    if (!Config::withWebEngine || !canStartEngine()) {
+        m_error = Config::withWebEngine ? u"the web engine's sandbox cannot run as root"_s
+                                        : u"this build has no web engine"_s;
+        qCInfo(bannerLog).noquote() << errorString();
         return nullptr;
     }
     // The engine changes the environment as it starts and runs; what the
     // browser for a link gets is taken before.
     linkler::userEnvironment();
     shareOpenGLContexts();
+    QStringList failures;
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
-        auto *module = qobject_cast<WebBannerModule *>(loader->instance());
-        if (!module) {
-            m_error += loader->errorString() + u'\n';
+        if (loader->fileName().isEmpty()) { // not in this folder
             delete loader;
             continue;
         }
-        m_loader = loader;
+        auto *module = qobject_cast<WebBannerModule *>(loader->instance());
+        if (!module) {
+            failures.append(u"web engine module %1 cannot be loaded: %2"_s.arg(
+                loader->fileName(), loader->errorString()));
+            delete loader;
+            continue;
+        }
         m_sessionObject = module->createSession(this);
         m_session = qobject_cast<WebBannerSession *>(m_sessionObject);
         if (!m_session)
-            m_error += u"%1: no web engine session"_s.arg(loader->fileName());
+            failures.append(u"web engine module %1 made no session"_s.arg(loader->fileName()));
         break;
+    }
+    if (!m_session) {
+        // A broken install: one line on standard error, whatever else is off.
+        m_error = failures.isEmpty()
+                      ? u"web engine module %1 not found in %2"_s.arg(
+                            moduleName, m_moduleDirs.join(u", "_s))
+                      : failures.join(u"; "_s);
+        m_error.replace(u'\n', u' ');
+        qCWarning(bannerLog).noquote() << errorString();
     }
     return m_session;
 }

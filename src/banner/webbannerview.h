@@ -2,7 +2,6 @@
 
 #include "banner/bannerview.h"
 
-#include <QPluginLoader>
 #include <QPointer>
 #include <QStringList>
 
@@ -34,14 +33,14 @@ public:
     BannerViewFactory factory();
 
     // The session, loading the module and starting the engine on first use;
-    // nullptr when the module cannot be loaded.
+    // nullptr when the engine may not start here, or when its module cannot
+    // be loaded: a broken install, written to standard error.
     WebBannerSession *session();
     // Why session() is nullptr.
     QString errorString() const { return m_error; }
 
 private:
     QStringList m_moduleDirs;
-    QPluginLoader *m_loader = nullptr;
     QObject *m_sessionObject = nullptr;
     WebBannerSession *m_session = nullptr;
     bool m_tried = false;

@@ -25,12 +25,11 @@ enum class Asset {
     TreeBlueSprucePhoto,
 };
 
-// One stored picture: its asset name, the file it is stored in (the name
-// with the extension of its format) and, for the pictures of leaves and
-// twigs, what a screen reader says it shows.
+// One stored picture: the file it is stored in (its asset name with the
+// extension of its format) and, for the pictures of leaves and twigs, what
+// a screen reader says it shows.
 struct PictureAsset {
     Asset asset;
-    QStringView name;
     QStringView file;
     QStringView description;
 };

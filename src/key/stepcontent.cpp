@@ -2,7 +2,6 @@
 
 #include "orvela_config.h"
 
-#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -92,17 +91,18 @@ constexpr std::array f1a122Cards{
 constexpr CardText noNote{};
 constexpr QStringView lookAlike = u"Not : Genel görünüş olarak benzerini seçiniz.";
 
-const std::array steps{
-    Step{u"f1", {u"Label1", lookAlike}, f1Choices, {}},
-    Step{u"f1ab", {u"Label1", lookAlike}, f1abChoices, {}},
-    Step{u"f1a123", {u"Label1", u"Not : İğne yaprak sayısını kontrol ediniz."}, f1a123Choices, {}},
-    Step{u"f1a1", {u"Label1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."}, f1a1Choices, {}},
-    Step{u"f1a12", {u"Label1", u"Not : İğne yaprakların uçlarına dikkat ediniz."}, f1a12Choices, {}},
-    Step{u"f1a11", noNote, {}, f1a11Cards},
-    Step{u"f1a121", {u"Label14", u"Not : Tomurcuklara, genç sürgünlere ve renklerine dikkat ediniz."},
+constexpr std::array steps{
+    Step{StepId::f1, {u"Label1", lookAlike}, f1Choices, {}},
+    Step{StepId::f1ab, {u"Label1", lookAlike}, f1abChoices, {}},
+    Step{StepId::f1a123, {u"Label1", u"Not : İğne yaprak sayısını kontrol ediniz."}, f1a123Choices, {}},
+    Step{StepId::f1a1, {u"Label1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."}, f1a1Choices, {}},
+    Step{StepId::f1a12, {u"Label1", u"Not : İğne yaprakların uçlarına dikkat ediniz."}, f1a12Choices, {}},
+    Step{StepId::f1a11, noNote, {}, f1a11Cards},
+    Step{StepId::f1a121, {u"Label14", u"Not : Tomurcuklara, genç sürgünlere ve renklerine dikkat ediniz."},
          {}, f1a121Cards},
-    Step{u"f1a122", noNote, {}, f1a122Cards},
+    Step{StepId::f1a122, noNote, {}, f1a122Cards},
 };
+static_assert(coversEveryStepInOrder(steps, &Step::id));
 
 } // namespace
 
@@ -111,16 +111,34 @@ std::span<const Step> allSteps()
     return steps;
 }
 
-const Step *findStep(QStringView id)
+const Step &stepContent(StepId step)
 {
-    const auto it = std::find_if(steps.begin(), steps.end(),
-                                 [id](const Step &s) { return s.id == id; });
-    return it == steps.end() ? nullptr : &*it;
+    return steps[indexOf(step)];
+}
+
+std::vector<FilledControl> filledControls(const Step &step)
+{
+    std::vector<FilledControl> filled;
+    if (!step.note.control.isEmpty())
+        filled.push_back({step.note.control, step.note.text});
+    for (const Choice &c : step.choices) {
+        filled.push_back({c.optionButton, c.caption, c.tag});
+        filled.push_back({c.pictureSlot, {}, {}, c.picture});
+    }
+    for (const Card &card : step.cards) {
+        filled.push_back({card.pictureSlot, {}, {}, card.picture});
+        for (const CardText &line : card.lines)
+            filled.push_back({line.control, line.text});
+        filled.push_back({card.commonName.control, card.commonName.text});
+        filled.push_back({card.scientificName.control, card.scientificName.text});
+    }
+    return filled;
 }
 
 QString windowTitle(const Step &step)
 {
-    return u"ORVELA - "_s + QString::fromUtf8(Config::siteText) + u" - "_s + step.id.toString();
+    return u"ORVELA - "_s + QString::fromUtf8(Config::siteText) + u" - "_s
+           + stepName(step.id).toString();
 }
 
 QString creditText()

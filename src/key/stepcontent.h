@@ -1,11 +1,13 @@
 #pragma once
 
 #include "key/pictureassets.h"
+#include "key/stepid.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <span>
+#include <vector>
 
 namespace Orvela {
 
@@ -34,18 +36,26 @@ struct Card {
 };
 
 struct Step {
-    QStringView id;
+    StepId id;
     CardText note; // control is empty when the step has no note
     std::span<const Choice> choices;
     std::span<const Card> cards;
 };
 
-// The whole key, read-only.
+// The whole key, read-only, one record per step in the order of StepId.
 std::span<const Step> allSteps();
-// nullptr when id names no step.
-const Step *findStep(QStringView id);
+const Step &stepContent(StepId step);
 
-inline constexpr QStringView rootStepId = u"f1";
+// A control of the step's window that the content fills, with what it gets.
+struct FilledControl {
+    QStringView control;
+    QStringView text;
+    QStringView tag;
+    Asset picture = Asset::None;
+};
+
+// Every control the step's content fills: its note, choices and cards.
+std::vector<FilledControl> filledControls(const Step &step);
 
 // "ORVELA - <site address text> - <step identifier>"
 QString windowTitle(const Step &step);

@@ -1,64 +1,60 @@
 #include "key/transitions.h"
 
-#include <algorithm>
 #include <array>
 
 namespace Orvela {
 namespace {
 
 struct Transition {
-    QStringView step;
+    StepId step;
     std::array<Branch, 3> branches;
-    QStringView parent;
+    std::optional<StepId> parent;
 };
 
-const Branch uc = Branch::underConstruction();
-const Branch none{};
+using S = StepId;
+constexpr Branch uc = Branch::underConstruction();
+constexpr Branch none{};
 
-const std::array<Transition, 8> table{{
-    {u"f1", {Branch::enter(u"f1ab"), uc, none}, {}},
-    {u"f1ab", {Branch::enter(u"f1a123"), uc, none}, u"f1"},
-    {u"f1a123", {Branch::enter(u"f1a1"), uc, uc}, u"f1ab"},
-    {u"f1a1", {Branch::enter(u"f1a11"), Branch::enter(u"f1a12"), none}, u"f1a123"},
-    {u"f1a12", {Branch::enter(u"f1a121"), Branch::enter(u"f1a122"), none}, u"f1a1"},
-    {u"f1a11", {none, none, none}, u"f1a1"},
-    {u"f1a121", {none, none, none}, u"f1a12"},
-    {u"f1a122", {none, none, none}, u"f1a12"},
+constexpr std::array<Transition, stepCount> table{{
+    {S::f1, {Branch::enter(S::f1ab), uc, none}, std::nullopt},
+    {S::f1ab, {Branch::enter(S::f1a123), uc, none}, S::f1},
+    {S::f1a123, {Branch::enter(S::f1a1), uc, uc}, S::f1ab},
+    {S::f1a1, {Branch::enter(S::f1a11), Branch::enter(S::f1a12), none}, S::f1a123},
+    {S::f1a12, {Branch::enter(S::f1a121), Branch::enter(S::f1a122), none}, S::f1a1},
+    {S::f1a11, {none, none, none}, S::f1a1},
+    {S::f1a121, {none, none, none}, S::f1a12},
+    {S::f1a122, {none, none, none}, S::f1a12},
 }};
+static_assert(coversEveryStepInOrder(table, &Transition::step));
 
-const Transition *find(QStringView step)
+const Transition &transitionOf(StepId step)
 {
-    const auto it = std::find_if(table.begin(), table.end(),
-                                 [step](const Transition &t) { return t.step == step; });
-    return it == table.end() ? nullptr : &*it;
+    return table[indexOf(step)];
 }
 
 } // namespace
 
-Branch branchOf(QStringView step, int branchNumber)
+Branch branchOf(StepId step, int branchNumber)
 {
-    const Transition *t = find(step);
-    if (!t || branchNumber < 1 || branchNumber > int(t->branches.size()))
+    const Transition &t = transitionOf(step);
+    if (branchNumber < 1 || branchNumber > int(t.branches.size()))
         return {};
-    return t->branches[branchNumber - 1];
+    return t.branches[branchNumber - 1];
 }
 
-int branchCount(QStringView step)
+int branchCount(StepId step)
 {
-    const Transition *t = find(step);
-    if (!t)
-        return 0;
+    const Transition &t = transitionOf(step);
     int n = 0;
-    for (int i = 0; i < int(t->branches.size()); ++i)
-        if (t->branches[i].kind != Branch::Kind::None)
+    for (int i = 0; i < int(t.branches.size()); ++i)
+        if (t.branches[i].kind != Branch::Kind::None)
             n = i + 1;
     return n;
 }
 
-QStringView parentOf(QStringView step)
+std::optional<StepId> parentOf(StepId step)
 {
-    const Transition *t = find(step);
-    return t ? t->parent : QStringView{};
+    return transitionOf(step).parent;
 }
 
 } // namespace Orvela

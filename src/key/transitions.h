@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringView>
+#include "key/stepid.h"
+
+#include <optional>
 
 namespace Orvela {
 
@@ -8,19 +10,19 @@ namespace Orvela {
 struct Branch {
     enum class Kind { None, Enter, UnderConstruction };
     Kind kind = Kind::None;
-    QStringView target; // for Enter
+    StepId target = rootStep; // for Enter
 
-    static Branch enter(QStringView step) { return {Kind::Enter, step}; }
-    static Branch underConstruction() { return {Kind::UnderConstruction, {}}; }
+    static constexpr Branch enter(StepId step) { return {Kind::Enter, step}; }
+    static constexpr Branch underConstruction() { return {Kind::UnderConstruction}; }
 };
 
 // Branch number 1..3 of a step; Kind::None where the key has no such branch.
-Branch branchOf(QStringView step, int branchNumber);
+Branch branchOf(StepId step, int branchNumber);
 
 // The highest branch number a step has (0 on result steps).
-int branchCount(QStringView step);
+int branchCount(StepId step);
 
 // The fixed parent step that Back leads to; empty for the root step.
-QStringView parentOf(QStringView step);
+std::optional<StepId> parentOf(StepId step);
 
 } // namespace Orvela

@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <exception>
-#include <stdexcept>
 
 namespace Orvela {
 
@@ -21,7 +20,7 @@ KeyNavigator::~KeyNavigator() = default;
 
 void KeyNavigator::start()
 {
-    requestTransition(QString(rootStepId.toString()));
+    requestTransition(rootStep);
 }
 
 bool KeyNavigator::accepts(const StepWindow *window) const
@@ -46,13 +45,13 @@ void KeyNavigator::onNext(StepWindow *window, FocusIndicator focusIndicator)
     const int chosen = chosenTag->trimmed().toInt(&isNumber);
     if (!isNumber)
         return;
-    const QString step = window->stepId();
+    const StepId step = window->step().id;
     for (int number = 1; number <= branchCount(step); ++number) {
         if (number != chosen)
             continue;
         const Branch branch = branchOf(step, number);
         if (branch.kind == Branch::Kind::Enter)
-            requestTransition(branch.target.toString(), focusIndicator);
+            requestTransition(branch.target, focusIndicator);
         else if (branch.kind == Branch::Kind::UnderConstruction)
             showMessage(Message::UnderConstruction);
         return;
@@ -63,9 +62,8 @@ void KeyNavigator::onBack(StepWindow *window, FocusIndicator focusIndicator)
 {
     if (!accepts(window) || m_inMessage)
         return;
-    const QStringView parent = parentOf(window->step().id);
-    if (!parent.isEmpty())
-        requestTransition(parent.toString(), focusIndicator);
+    if (const std::optional<StepId> parent = parentOf(window->step().id))
+        requestTransition(*parent, focusIndicator);
 }
 
 void KeyNavigator::onClose(StepWindow *window)
@@ -75,7 +73,14 @@ void KeyNavigator::onClose(StepWindow *window)
     requestTransition(std::nullopt);
 }
 
-void KeyNavigator::requestTransition(std::optional<QString> target, FocusIndicator focusIndicator)
+void KeyNavigator::end()
+{
+    requestTransition(std::nullopt);
+    if (m_message)
+        m_message->done(QMessageBox::Ok);
+}
+
+void KeyNavigator::requestTransition(std::optional<StepId> target, FocusIndicator focusIndicator)
 {
     // The transition runs from the event loop, never inside a handler of the
     // window that it unloads.
@@ -91,7 +96,7 @@ void KeyNavigator::runTransition()
     if (!m_transitionPending || m_inMessage)
         return;
     m_transitionPending = false;
-    const std::optional<QString> target = std::exchange(m_pendingTarget, std::nullopt);
+    const std::optional<StepId> target = std::exchange(m_pendingTarget, std::nullopt);
     const FocusIndicator focusIndicator = std::exchange(m_pendingFocusIndicator, FocusIndicator::Hidden);
     try {
         leave();
@@ -111,13 +116,9 @@ void KeyNavigator::leave()
     m_current.reset();
 }
 
-void KeyNavigator::enter(const QString &stepId, FocusIndicator focusIndicator)
+void KeyNavigator::enter(StepId step, FocusIndicator focusIndicator)
 {
-    const Step *step = findStep(stepId);
-    if (!step)
-        throw std::runtime_error("no step window named " + stepId.toStdString());
-
-    m_current = std::make_unique<StepWindow>(*step, m_context, focusIndicator);
+    m_current = std::make_unique<StepWindow>(stepContent(step), m_context, focusIndicator);
     StepWindow *window = m_current.get();
     connect(window, &StepWindow::nextClicked, this,
             [this, window](FocusIndicator focus) { onNext(window, focus); });
@@ -139,6 +140,7 @@ void KeyNavigator::showMessage(Message message)
         text.title.toString(), text.prompt.toString(), QMessageBox::Ok, window);
     box->setWindowModality(Qt::ApplicationModal);
     m_inMessage = true;
+    m_message = box;
     box->exec();
     m_inMessage = false;
     delete box.data();

@@ -4,10 +4,13 @@
 #include "window/stepwindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace Orvela {
 
@@ -24,7 +27,9 @@ public:
     // Program start: enter the root step.
     void start();
 
-    StepWindow *currentWindow() const { return m_current.get(); }
+    // Ends the key from outside it (the session ending) as Close does, at
+    // once: a message box that is up is closed first.
+    void end();
 
 Q_SIGNALS:
     // After an action has been handled, no step window is left.
@@ -40,19 +45,20 @@ private:
     bool accepts(const StepWindow *window) const;
     // Queues leaving the current step and entering target (none: just leave);
     // the next window starts with the focus indicator of the press.
-    void requestTransition(std::optional<QString> target,
+    void requestTransition(std::optional<StepId> target,
                            FocusIndicator focusIndicator = FocusIndicator::Hidden);
     void runTransition();
-    void enter(const QString &step, FocusIndicator focusIndicator);
+    void enter(StepId step, FocusIndicator focusIndicator);
     void leave();
     void showMessage(Message message);
 
     WindowContext m_context;
     std::unique_ptr<StepWindow> m_current;
     bool m_transitionPending = false;
-    std::optional<QString> m_pendingTarget;
+    std::optional<StepId> m_pendingTarget;
     FocusIndicator m_pendingFocusIndicator = FocusIndicator::Hidden;
     bool m_inMessage = false;
+    QPointer<QMessageBox> m_message;
 };
 
 } // namespace Orvela

@@ -1,6 +1,7 @@
 #include "navigation/keyprogram.h"
 
 #include "navigation/keynavigator.h"
+#include "navigation/sessionend.h"
 
 #include <QApplication>
 
@@ -15,7 +16,16 @@ int runKey(const WindowContext &context)
     QApplication::setQuitOnLastWindowClosed(false);
 
     KeyNavigator navigator(context);
-    QObject::connect(&navigator, &KeyNavigator::finished, qApp, &QCoreApplication::quit);
+    // The session's end closes the window as Close does.
+    int status = 0;
+    SessionEndSignals sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndSignals::received, &navigator,
+                     [&navigator, &status](int signalNumber) {
+                         status = SessionEndSignals::exitStatusAfter(signalNumber);
+                         navigator.end();
+                     });
+    QObject::connect(&navigator, &KeyNavigator::finished, qApp,
+                     [&status] { QCoreApplication::exit(status); });
     QObject::connect(&navigator, &KeyNavigator::failed, qApp, [](const QString &message) {
         std::fprintf(stderr, "orvela: %s\n", qPrintable(message));
         std::fflush(stderr);

@@ -14,7 +14,7 @@ namespace Orvela {
 PlatformEnvironment PlatformEnvironment::current()
 {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
-            qgetenv("XDG_SESSION_TYPE")};
+            qgetenv("XDG_SESSION_TYPE"), qgetenv("XDG_RUNTIME_DIR")};
 }
 
 std::optional<QByteArray> choosePlatform(const PlatformEnvironment &env)

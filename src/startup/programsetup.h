@@ -11,12 +11,14 @@ class QApplication;
 namespace Orvela {
 
 // What the session announces about its window systems, as the environment
-// gives it: QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY and XDG_SESSION_TYPE.
+// gives it: QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE and
+// XDG_RUNTIME_DIR (where a Wayland compositor's socket is).
 struct PlatformEnvironment {
     QByteArray qtPlatform;
     QByteArray x11Display;
     QByteArray waylandDisplay;
     QByteArray sessionType;
+    QByteArray runtimeDir;
 
     // The values of this process's environment.
     static PlatformEnvironment current();

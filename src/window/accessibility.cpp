@@ -4,6 +4,7 @@
 #include "window/fixedcontrols.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
+#include "window/stepwindow.h"
 #include "window/textlabel.h"
 
 #include <QAccessibleObject>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 #include <type_traits>
 
@@ -27,6 +30,81 @@ const FixedControl *clickableOf(const QObject *object)
     const FixedControl *fixed = findFixedControl(object->objectName());
     return fixed && fixed->click != ClickAction::None ? fixed : nullptr;
 }
+
+// Which control labels a picture slot, and which slot a control labels, by
+// their names; set by describeStepForScreenReaders.
+constexpr const char *labelledByProperty = "orvelaLabelledBy";
+constexpr const char *labelForProperty = "orvelaLabelFor";
+
+// The pairs of a control's label relations: the control that labels it
+// (Label) and the one it labels (Labelled), both in its window.
+QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+labelRelations(const QWidget *control, QAccessible::Relation match)
+{
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>> found;
+    auto add = [&](const char *property, QAccessible::Relation relation) {
+        const QString name = control->property(property).toString();
+        if (!(match & relation) || name.isEmpty())
+            return;
+        if (auto *other = control->window()->findChild<QWidget *>(name))
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(other))
+                found.append({iface, relation});
+    };
+    add(labelledByProperty, QAccessible::Label);
+    add(labelForProperty, QAccessible::Labelled);
+    return found;
+}
+
+// An option button as Qt's own radio button interface offers it, with the
+// relation to the picture slot it labels.
+class AccessibleOption : public QAccessibleWidget
+{
+public:
+    explicit AccessibleOption(OptionButton *option)
+        : QAccessibleWidget(option, QAccessible::RadioButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty())
+            value = option()->text();
+        return value;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = option()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == toggleAction() || actionName == pressAction()) {
+            option()->setFocus(Qt::OtherFocusReason);
+            option()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match) + labelRelations(widget(), match);
+    }
+
+private:
+    OptionButton *option() const { return static_cast<OptionButton *>(widget()); }
+};
 
 // A picture box or label as assistive technology sees it: its role, and for
 // the clickable ones a press action that emits the same clicked() signal as
@@ -75,6 +153,12 @@ public:
         return names;
     }
 
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return QAccessibleWidget::relations(match) + labelRelations(widget(), match);
+    }
+
     void doAction(const QString &actionName) override
     {
         if (actionName == pressAction() && clickableOf(object())) {
@@ -107,7 +191,9 @@ public:
     AccessibleBanner(BannerView *view, const FixedControl &fixed)
         : QAccessibleWidget(view, fixed.accessibleRole)
     {
-        // Assistive technology hears when the page comes and goes.
+        // Assistive technology hears when the page comes and goes. The focus
+        // in the strip is announced as the strip's: the engine's own widget
+        // that takes it has no name, and screen readers pass over it.
         QObject::connect(qApp, &QApplication::focusChanged, view,
                          [view, offered = false]() mutable {
                              const bool now = offersPage(view);
@@ -116,10 +202,21 @@ public:
                              offered = now;
                              QAccessibleEvent event(view, QAccessible::ObjectReorder);
                              QAccessible::updateAccessibility(&event);
+                             if (now && QApplication::focusWidget() != view)
+                                 QTimer::singleShot(0, view, [view] { announceFocus(view); });
                          });
     }
 
     static bool offersPage(const QWidget *view) { return view->isVisible() && focusIsIn(view); }
+
+    // After the engine's widget has reported the focus.
+    static void announceFocus(BannerView *view)
+    {
+        if (!offersPage(view))
+            return;
+        QAccessibleEvent event(view, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 
     int childCount() const override
     {
@@ -198,12 +295,13 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))
         return new AccessibleControl<PictureBox>(static_cast<PictureBox *>(object),
                                                  QAccessible::Graphic);
+    if (className == QLatin1StringView(OptionButton::staticMetaObject.className()))
+        return new AccessibleOption(static_cast<OptionButton *>(object));
     if (className == QLatin1StringView(TextLabel::staticMetaObject.className()))
         return new AccessibleControl<TextLabel>(static_cast<TextLabel *>(object),
                                                 QAccessible::StaticText);
-    // A step window is read as a window, by its title. It is named by its
-    // class, which this file does not otherwise need to know.
-    if (className == "Orvela::StepWindow"_L1)
+    // A step window is read as a window, by its title.
+    if (className == QLatin1StringView(StepWindow::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
@@ -218,21 +316,90 @@ void installAccessibleControls()
 // Before any window exists, in every program that builds step windows.
 Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
 
+namespace {
+
+// Texts read one after the other, as sentences.
+QString sentences(const QStringList &parts)
+{
+    QString read;
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!read.isEmpty())
+            read += read.endsWith(u'.') ? u" "_s : u". "_s;
+        read += part;
+    }
+    return read;
+}
+
+// The lines of a card as one text: they are one description broken over
+// labels.
+QString joinedLines(const Card &card)
+{
+    QStringList lines;
+    for (const CardText &line : card.lines)
+        if (!line.text.isEmpty())
+            lines << line.text.toString();
+    return lines.join(u' ');
+}
+
+void relate(QWidget *slot, QWidget *label)
+{
+    slot->setProperty(labelledByProperty, label->objectName());
+    label->setProperty(labelForProperty, slot->objectName());
+}
+
+} // namespace
+
+void describeStepForScreenReaders(const Step &step, QWidget *window)
+{
+    auto control = [window](QStringView name) {
+        return name.isEmpty() ? nullptr : window->findChild<QWidget *>(name.toString());
+    };
+    const QString note = step.note.text.toString();
+    if (!note.isEmpty())
+        window->setAccessibleDescription(note);
+    if (!step.choices.empty())
+        if (QWidget *frame = control(u"Frame1"))
+            frame->setAccessibleName(note);
+    for (const Choice &choice : step.choices) {
+        QWidget *option = control(choice.optionButton);
+        QWidget *slot = control(choice.pictureSlot);
+        if (!option || !slot)
+            continue;
+        const QString shows = pictureDescription(choice.picture);
+        option->setAccessibleDescription(shows);
+        slot->setAccessibleName(choice.caption.toString());
+        slot->setAccessibleDescription(shows);
+        relate(slot, option);
+    }
+    for (const Card &card : step.cards) {
+        QWidget *slot = control(card.pictureSlot);
+        QWidget *name = control(card.commonName.control);
+        if (!slot || !name)
+            continue;
+        slot->setAccessibleName(card.commonName.text.toString());
+        slot->setAccessibleDescription(sentences({card.scientificName.text.toString(), joinedLines(card),
+                                                  pictureDescription(card.picture)}));
+        relate(slot, name);
+        if (QWidget *link = control(card.scientificName.control))
+            link->setAccessibleDescription(card.commonName.text.toString());
+    }
+}
+
 QString pictureDescription(Asset picture)
 {
     const PictureAsset *asset = findPicture(picture);
     return (asset ? asset->description : noPictureDescription).toString();
 }
 
-void nameForScreenReaders(QWidget *control, Role role, Asset picture)
+void nameForScreenReaders(QWidget *control)
 {
     if (const FixedControl *fixed = findFixedControl(control->objectName())) {
         if (!fixed->spokenName.isEmpty())
             control->setAccessibleName(fixed->spokenName.toString());
         if (!fixed->spokenDescription.isEmpty())
             control->setAccessibleDescription(fixed->spokenDescription.toString());
-    } else if (styleOf(role).namedByPicture) {
-        control->setAccessibleName(pictureDescription(picture));
     }
 }
 

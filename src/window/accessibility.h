@@ -1,22 +1,33 @@
 #pragma once
 
 #include "key/pictureassets.h"
-#include "window/controlroles.h"
+#include "key/stepcontent.h"
 
 class QWidget;
 
 namespace Orvela {
 
-// Gives a control that shows only a picture its Turkish name for screen
-// readers: the fixed controls by their row of the fixed-control table, each
-// picture slot by what it shows. Other controls are read by their own
-// text. Call once the control has its name.
+// Gives a fixed control its Turkish name and description for screen readers,
+// by its row of the fixed-control table; the picture slots are named with
+// the rest of the step (describeStepForScreenReaders). Other controls are
+// read by their own text. Call once the control has its name.
 //
 // Assistive technology reads the step windows as windows, by their titles,
 // and the picture boxes and labels that react to a click offer it a press
 // action that does what the click does. That part is installed with the
 // application object (see accessibility.cpp).
-void nameForScreenReaders(QWidget *control, Role role, Asset picture);
+void nameForScreenReaders(QWidget *control);
+
+// Tells screen readers what the step's controls mean together, once the
+// window has its controls and tab order:
+// - the option group is named by the note; each option is described by its
+//   picture, and its picture slot is named for it and labelled by it;
+// - each card's picture slot is named for its species and labelled by its
+//   name label, and described by its scientific name, its lines in their
+//   order and its picture; each species link is described by its species;
+// - the window is described by the note, which screen readers read with
+//   its title as it opens.
+void describeStepForScreenReaders(const Step &step, QWidget *window);
 
 // The Turkish name of what a picture slot shows; "Resim yok" for none.
 QString pictureDescription(Asset picture);

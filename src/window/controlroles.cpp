@@ -14,23 +14,25 @@ constexpr Qt::Alignment left = Qt::AlignTop | Qt::AlignLeft;
 constexpr Qt::Alignment centred = Qt::AlignTop | Qt::AlignHCenter;
 constexpr Qt::Alignment right = Qt::AlignTop | Qt::AlignRight;
 
-// Indexed by Role. Labels and the frame never take the focus; picture
-// boxes, option buttons and the web view do.
+// Indexed by Role. Picture boxes, option buttons and the web view take the
+// focus, and so do the labels that open an address, so that the keyboard
+// reaches them as it does the picture-buttons; other labels and the frame
+// never do.
 constexpr std::array<RoleStyle, 14> styles{{
-    /* Logo           */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
-    /* OfflineImage   */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false, false},
-    /* WebView        */ {K::WebView, true, F::Window, left, C::Face, C::ButtonText, false, false},
-    /* PictureSlot    */ {K::PictureBox, true, F::Window, left, C::Black, C::ButtonText, false, true},
-    /* PictureButton  */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, true, false},
-    /* Frame          */ {K::Frame, false, F::Window, left, C::Face, C::ButtonText, false, false},
-    /* Choice         */ {K::OptionButton, true, F::Body, left, C::Face, C::ButtonText, false, false},
-    /* Note           */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false, false},
-    /* NoteWindowFont */ {K::Label, false, F::Window, left, C::Face, C::ButtonText, false, false},
-    /* CardLine       */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false, false},
-    /* CardName       */ {K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false, false},
-    /* SpeciesLink    */ {K::Label, false, F::Link, centred, C::Face, C::Blue, false, false},
-    /* Credit         */ {K::Label, false, F::Bold, left, C::Grey, C::Highlight, false, false},
-    /* Email          */ {K::Label, false, F::Bold, right, C::Grey, C::Highlight, false, false},
+    /* Logo           */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
+    /* OfflineImage   */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
+    /* WebView        */ {K::WebView, true, F::Window, left, C::Face, C::ButtonText, false},
+    /* PictureSlot    */ {K::PictureBox, true, F::Window, left, C::Black, C::ButtonText, false},
+    /* PictureButton  */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, true},
+    /* Frame          */ {K::Frame, false, F::Window, left, C::Face, C::ButtonText, false},
+    /* Choice         */ {K::OptionButton, true, F::Body, left, C::Face, C::ButtonText, false},
+    /* Note           */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
+    /* NoteWindowFont */ {K::Label, false, F::Window, left, C::Face, C::ButtonText, false},
+    /* CardLine       */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
+    /* CardName       */ {K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false},
+    /* SpeciesLink    */ {K::Label, true,  F::Link, centred, C::Face, C::Blue, false},
+    /* Credit         */ {K::Label, false, F::Bold, left, C::Grey, C::Highlight, false},
+    /* Email          */ {K::Label, true,  F::Bold, right, C::Grey, C::Highlight, false},
 }};
 static_assert(styles.size() == size_t(Role::Email) + 1, "one style for every role");
 

@@ -44,7 +44,6 @@ struct RoleStyle {
     Colour background;
     Colour text;
     bool sizesToPicture; // the box takes its picture's size (AutoSize)
-    bool namedByPicture; // a screen reader reads what its picture shows
 };
 
 const RoleStyle &styleOf(Role role);

@@ -1,11 +1,39 @@
 #include "window/optionbutton.h"
 
+#include "window/focusring.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 namespace Orvela {
 
 OptionButton::OptionButton(QWidget *parent)
     : QRadioButton(parent)
 {
     setAutoExclusive(true); // one group per containing frame
+}
+
+void OptionButton::setFocusIndicatorShown(bool shown)
+{
+    if (shown == m_focusIndicatorShown)
+        return;
+    m_focusIndicatorShown = shown;
+    if (hasFocus())
+        update();
+}
+
+void OptionButton::paintEvent(QPaintEvent *event)
+{
+    if (!(m_focusIndicatorShown && hasFocus())) {
+        QRadioButton::paintEvent(event); // as the style draws it
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus; // the ring stands for the style's frame
+    painter.drawControl(QStyle::CE_RadioButton, option);
+    drawFocusRing(painter, rect());
 }
 
 OptionFrame::OptionFrame(QWidget *parent)

@@ -15,8 +15,17 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
+    // Whether the button, while it has the focus, shows the focus ring in
+    // place of the style's focus frame.
+    void setFocusIndicatorShown(bool shown);
+    bool focusIndicatorShown() const { return m_focusIndicatorShown; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QString m_tag;
+    bool m_focusIndicatorShown = false;
 };
 
 // The captionless container that makes the option buttons one group. A class

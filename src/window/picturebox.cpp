@@ -1,10 +1,11 @@
 #include "window/picturebox.h"
 
+#include "window/focusring.h"
+
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace Orvela {
 
@@ -37,12 +38,14 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (!m_picture.isNull())
         painter.drawPixmap(QPoint(0, 0), m_picture);
     if (m_focusIndicatorShown && hasFocus()) {
-        // The style's focus frame, inside the box's edge.
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.state |= QStyle::State_KeyboardFocusChange;
-        option.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        // What the box shows unfocused: its background, its picture on top.
+        QImage beneath(size(), QImage::Format_RGB32);
+        beneath.fill(palette().color(QPalette::Window));
+        QPainter below(&beneath);
+        if (!m_picture.isNull())
+            below.drawPixmap(QPoint(0, 0), m_picture);
+        below.end();
+        drawFocusRing(painter, beneath);
     }
 }
 
@@ -66,51 +69,31 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-namespace {
-
-bool isPressKey(const QKeyEvent *event)
-{
-    // Keypad Enter carries the keypad modifier; no other modifier presses.
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    return mods == Qt::NoModifier
-           && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-               || event->key() == Qt::Key_Enter);
-}
-
-} // namespace
-
 void PictureBox::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_pressable || !isPressKey(event)) {
+    if (!m_pressable || !KeyPress::isPressKey(event)) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (event->key() == Qt::Key_Space) {
-        m_spaceDown = true;
-        return;
-    }
-    Q_EMIT clicked(); // last thing done, as for a click
+    if (m_keyPress.pressed(event))
+        Q_EMIT clicked(); // last thing done, as for a click
 }
 
 void PictureBox::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!m_pressable || !isPressKey(event)) {
+    if (!m_pressable || !KeyPress::isPressKey(event)) {
         QWidget::keyReleaseEvent(event);
         return;
     }
     event->accept();
-    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !m_spaceDown)
-        return;
-    m_spaceDown = false;
-    Q_EMIT clicked();
+    if (m_keyPress.released(event))
+        Q_EMIT clicked();
 }
 
 void PictureBox::focusOutEvent(QFocusEvent *event)
 {
-    m_spaceDown = false; // a Space pressed here and released elsewhere does nothing
+    m_keyPress.reset();
     QWidget::focusOutEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/keypress.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -20,12 +22,10 @@ public:
     // Return and Enter on the key press, Space on its release; a held key's
     // repeats do nothing. Either emits clicked().
     void setPressable(bool pressable) { m_pressable = pressable; }
-    bool isPressable() const { return m_pressable; }
 
-    // Whether the box, while it has the focus, shows the style's focus
-    // frame. The window decides, by how the user last worked in it.
+    // Whether the box, while it has the focus, shows the focus ring. The
+    // window decides, by how the user last worked in it.
     void setFocusIndicatorShown(bool shown);
-    bool focusIndicatorShown() const { return m_focusIndicatorShown; }
 
 Q_SIGNALS:
     void clicked();
@@ -41,7 +41,7 @@ protected:
 private:
     QPixmap m_picture;
     bool m_pressed = false;
-    bool m_spaceDown = false;
+    KeyPress m_keyPress;
     bool m_pressable = false;
     bool m_focusIndicatorShown = false;
 };

@@ -1,6 +1,5 @@
 #include "window/steplayout.h"
 
-#include <algorithm>
 #include <array>
 
 namespace Orvela {
@@ -144,24 +143,25 @@ constexpr std::array f1a122{
 constexpr int clientW = 8880;
 constexpr int questionH = 6000;
 
-const std::array<StepLayout, 8> layouts{{
-    {u"f1", clientW, questionH, TitleButtons::MinMaxClose, f1},
-    {u"f1ab", clientW, questionH, TitleButtons::MinClose, twoChoices},
-    {u"f1a123", clientW, questionH, TitleButtons::MinClose, f1a123},
-    {u"f1a1", clientW, questionH, TitleButtons::MinClose, twoChoices},
-    {u"f1a12", clientW, questionH, TitleButtons::MinClose, twoChoices},
-    {u"f1a11", clientW, 7065, TitleButtons::MinClose, f1a11},
-    {u"f1a121", clientW, 6915, TitleButtons::MinClose, f1a121},
-    {u"f1a122", clientW, 6705, TitleButtons::MinClose, f1a122},
+using S = StepId;
+
+constexpr std::array<StepLayout, stepCount> layouts{{
+    {S::f1, clientW, questionH, TitleButtons::MinMaxClose, f1},
+    {S::f1ab, clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {S::f1a123, clientW, questionH, TitleButtons::MinClose, f1a123},
+    {S::f1a1, clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {S::f1a12, clientW, questionH, TitleButtons::MinClose, twoChoices},
+    {S::f1a11, clientW, 7065, TitleButtons::MinClose, f1a11},
+    {S::f1a121, clientW, 6915, TitleButtons::MinClose, f1a121},
+    {S::f1a122, clientW, 6705, TitleButtons::MinClose, f1a122},
 }};
+static_assert(coversEveryStepInOrder(layouts, &StepLayout::step));
 
 } // namespace
 
-const StepLayout *findLayout(QStringView step)
+const StepLayout &layoutOf(StepId step)
 {
-    const auto it = std::find_if(layouts.begin(), layouts.end(),
-                                 [step](const StepLayout &l) { return l.step == step; });
-    return it == layouts.end() ? nullptr : &*it;
+    return layouts[indexOf(step)];
 }
 
 } // namespace Orvela

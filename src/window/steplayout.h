@@ -1,5 +1,6 @@
 #pragma once
 
+#include "key/stepid.h"
 #include "window/controlroles.h"
 #include "window/twips.h"
 
@@ -22,14 +23,13 @@ enum class TitleButtons { MinMaxClose, MinClose };
 // The fixed arrangement of one step window. Controls are listed in the
 // window's control order, back to front.
 struct StepLayout {
-    QStringView step;
+    StepId step;
     int clientWidth;  // twips
     int clientHeight; // twips
     TitleButtons titleButtons;
     std::span<const ControlEntry> controls;
 };
 
-// nullptr when step names no step window.
-const StepLayout *findLayout(QStringView step);
+const StepLayout &layoutOf(StepId step);
 
 } // namespace Orvela

@@ -18,7 +18,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -40,25 +39,9 @@ ControlContent contentFor(const Step &step, QStringView name)
         if (fixed->text)
             return {fixed->text()};
     }
-    if (name == step.note.control)
-        return {step.note.text.toString()};
-    for (const Choice &c : step.choices) {
-        if (name == c.optionButton)
-            return {c.caption.toString(), c.tag.toString()};
-        if (name == c.pictureSlot)
-            return {{}, {}, c.picture};
-    }
-    for (const Card &card : step.cards) {
-        if (name == card.pictureSlot)
-            return {{}, {}, card.picture};
-        for (const CardText &line : card.lines)
-            if (name == line.control)
-                return {line.text.toString()};
-        if (name == card.commonName.control)
-            return {card.commonName.text.toString()};
-        if (name == card.scientificName.control)
-            return {card.scientificName.text.toString()};
-    }
+    for (const FilledControl &filled : filledControls(step))
+        if (name == filled.control)
+            return {filled.text.toString(), filled.tag.toString(), filled.picture};
     return {};
 }
 
@@ -72,24 +55,16 @@ Qt::WindowFlags flagsFor(TitleButtons buttons)
     return flags;
 }
 
-const StepLayout &layoutOf(const Step &step)
-{
-    const StepLayout *layout = findLayout(step.id);
-    if (!layout)
-        throw std::runtime_error("no arrangement for step window " + step.id.toString().toStdString());
-    return *layout;
-}
-
 } // namespace
 
 StepWindow::StepWindow(const Step &step, const WindowContext &context,
                        FocusIndicator focusIndicator)
-    : QWidget(nullptr, flagsFor(layoutOf(step).titleButtons))
+    : QWidget(nullptr, flagsFor(layoutOf(step.id).titleButtons))
     , m_step(step)
     , m_bannerAddress(context.bannerAddress.isEmpty() ? bannerPageAddress() : context.bannerAddress)
 {
-    const StepLayout &layout = layoutOf(step);
-    setObjectName(step.id.toString());
+    const StepLayout &layout = layoutOf(step.id);
+    setObjectName(stepName(step.id).toString());
     setAttribute(Qt::WA_QuitOnClose, false); // the navigation decides when the program ends
     setWindowTitle(Orvela::windowTitle(step));
     setWindowIcon(context.pictures->windowIcon());
@@ -97,6 +72,7 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     setPalette(paletteOf(Role::Frame, QGuiApplication::palette()));
     createControls(layout, context);
     orderTabs(layout);
+    describeStepForScreenReaders(step, this);
     bindClicks();
     setFocusIndicator(focusIndicator);
     installEventFilter(this);
@@ -154,6 +130,8 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
             auto *label = new TextLabel(parent);
             label->setText(content.text);
             label->setAlignment(style.alignment);
+            if (style.takesFocus)
+                label->setFocusPolicy(Qt::StrongFocus);
             widget = label;
             break;
         }
@@ -181,7 +159,7 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         if (!style.takesFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
-        nameForScreenReaders(widget, entry.role, content.picture);
+        nameForScreenReaders(widget);
         widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
@@ -241,8 +219,10 @@ void StepWindow::bindClicks()
             box->setPressable(true); // from the keyboard too, as a push button
             connect(box, &PictureBox::clicked, this, onClick);
         }
-        else if (auto *label = qobject_cast<TextLabel *>(widget))
+        else if (auto *label = qobject_cast<TextLabel *>(widget)) {
+            label->setPressable(true);
             connect(label, &TextLabel::clicked, this, onClick);
+        }
     }
 }
 
@@ -264,16 +244,22 @@ void StepWindow::load()
 void StepWindow::setFocusIndicator(FocusIndicator focusIndicator)
 {
     m_focusIndicator = focusIndicator;
-    for (QWidget *widget : std::as_const(m_controls))
+    const bool shown = focusIndicator == FocusIndicator::Shown;
+    for (QWidget *widget : std::as_const(m_controls)) {
         if (auto *box = qobject_cast<PictureBox *>(widget))
-            box->setFocusIndicatorShown(focusIndicator == FocusIndicator::Shown);
+            box->setFocusIndicatorShown(shown);
+        else if (auto *label = qobject_cast<TextLabel *>(widget))
+            label->setFocusIndicatorShown(shown);
+        else if (auto *option = qobject_cast<OptionButton *>(widget))
+            option->setFocusIndicatorShown(shown);
+    }
 }
 
 bool StepWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // As browsers' focus-visible: the keyboard shows the focus, a mouse
     // press hides it. Seen before the control acts, so that a press reports
-    // the state it leaves. Option buttons draw their focus as the style does.
+    // the state it leaves.
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<const QKeyEvent *>(event);

@@ -34,14 +34,14 @@ class StepWindow : public QWidget
     Q_OBJECT
 public:
     // Built in the step's own arrangement. Throws PictureError when a
-    // picture cannot be read, std::runtime_error when the step has no
-    // arrangement.
+    // picture cannot be read.
     StepWindow(const Step &step, const WindowContext &context,
                FocusIndicator focusIndicator = FocusIndicator::Hidden);
     ~StepWindow() override;
 
     const Step &step() const { return m_step; }
-    QString stepId() const { return m_step.id.toString(); }
+    // The step identifier's text, as the window's name and title end in it.
+    QString stepId() const { return stepName(m_step.id).toString(); }
 
     // All controls in the window's control order.
     const QList<QWidget *> &controls() const { return m_controls; }
@@ -53,8 +53,6 @@ public:
 
     // The Load event: starts the banner.
     void load();
-
-    FocusIndicator focusIndicator() const { return m_focusIndicator; }
 
 Q_SIGNALS:
     // A press by mouse, keyboard or assistive technology, with the window's

@@ -1,6 +1,10 @@
 #include "window/textlabel.h"
 
+#include "window/focusring.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace Orvela {
 
@@ -14,6 +18,24 @@ TextLabel::TextLabel(QWidget *parent)
     setMargin(0);
     setIndent(0);
     setFrameShape(QFrame::NoFrame);
+}
+
+void TextLabel::setFocusIndicatorShown(bool shown)
+{
+    if (shown == m_focusIndicatorShown)
+        return;
+    m_focusIndicatorShown = shown;
+    if (hasFocus())
+        update();
+}
+
+void TextLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (m_focusIndicatorShown && hasFocus()) {
+        QPainter painter(this);
+        drawFocusRing(painter, rect());
+    }
 }
 
 void TextLabel::mousePressEvent(QMouseEvent *event)
@@ -31,6 +53,34 @@ void TextLabel::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+void TextLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_pressable || !KeyPress::isPressKey(event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_keyPress.pressed(event))
+        Q_EMIT clicked();
+}
+
+void TextLabel::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!m_pressable || !KeyPress::isPressKey(event)) {
+        QLabel::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_keyPress.released(event))
+        Q_EMIT clicked();
+}
+
+void TextLabel::focusOutEvent(QFocusEvent *event)
+{
+    m_keyPress.reset();
+    QLabel::focusOutEvent(event);
 }
 
 } // namespace Orvela

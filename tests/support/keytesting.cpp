@@ -2,15 +2,12 @@
 
 #include "key/stepcontent.h"
 #include "window/pictures.h"
-#include "window/steplayout.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QScreen>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -25,8 +22,11 @@ namespace KeyTesting {
 std::unique_ptr<StepWindow> openStepWindow(const PictureLibrary &pictures, const QString &step,
                                            WindowContext context)
 {
+    const std::optional<StepId> id = stepNamed(step);
+    if (!id)
+        return nullptr;
     context.pictures = &pictures;
-    auto window = std::make_unique<StepWindow>(*findStep(step), context);
+    auto window = std::make_unique<StepWindow>(stepContent(*id), context);
     window->load();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -41,63 +41,20 @@ QImage screenshot(QWidget *window)
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QList<StepWindow *> stepWindows()
+bool sendWindowSystemClose(QWidget *window)
 {
-    QList<StepWindow *> windows;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *step = qobject_cast<StepWindow *>(w))
-            windows.append(step);
-    return windows;
+    return window && sendWindowSystemClose(window->winId());
 }
 
-void settle()
+bool sendWindowSystemClose(WId window)
 {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-StepWindow *onlyWindow()
-{
-    const auto windows = stepWindows();
-    return windows.size() == 1 ? windows.front() : nullptr;
-}
-
-void click(QWidget *widget)
-{
-    if (!widget)
-        return;
-    const QPoint centre = widget->rect().center();
-    QTest::mousePress(widget, Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, centre);
-}
-
-void chooseOption(StepWindow *window, int n)
-{
-    const QByteArray name = "Option" + QByteArray::number(n);
-    auto *option = control<QAbstractButton>(window, name.constData());
-    if (!option)
-        return;
-    // Click the circle, as a user does.
-    QStyleOptionButton opt;
-    opt.initFrom(option);
-    const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
-    QTest::mouseClick(option, Qt::LeftButton, {}, circle.center());
-}
-
-void sendWindowSystemClose(QWidget *window)
-{
-    if (window)
-        sendWindowSystemClose(window->winId());
-}
-
-void sendWindowSystemClose(WId window)
-{
+    // Only on the xcb platform is there an X server that knows the window;
+    // others, offscreen among them, may still offer an X interface, with no
+    // connection behind it.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window)
-        return;
-    xcb_connection_t *c = x11->connection();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != u"xcb" || !c || xcb_connection_has_error(c) || !window)
+        return false;
     auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr);
@@ -112,9 +69,11 @@ void sendWindowSystemClose(WId window)
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
+    if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE)
+        return false;
     xcb_send_event(c, false, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    return xcb_flush(c) > 0;
 }
 
 bool OpenerStandIn::prepare()
@@ -193,7 +152,7 @@ bool RunningKey::waitForRoot()
 {
     return QTest::qWaitFor([] {
         StepWindow *window = onlyWindow();
-        return window && window->isVisible() && window->stepId() == rootStepId;
+        return window && window->isVisible() && window->stepId() == stepName(rootStep);
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "navigation/keynavigator.h"
-#include "window/stepwindow.h"
+#include "support/checked.h"
+#include "testing/keydriving.h"
 
 #include <QHash>
 #include <QMessageBox>
@@ -19,7 +20,8 @@ namespace Orvela {
 class PictureLibrary;
 }
 
-// Helpers for driving real step windows with real input.
+// What the tests add to driving the key (testing/keydriving.h): windows
+// opened on their own, the desktop's opener and the message boxes.
 namespace KeyTesting {
 
 // Creates, loads and shows a step window on its own, as the navigation does;
@@ -30,28 +32,11 @@ std::unique_ptr<Orvela::StepWindow> openStepWindow(const Orvela::PictureLibrary 
 // What the screen shows of the window's client area.
 QImage screenshot(QWidget *window);
 
-// Step windows that exist now (top-level, not yet destroyed).
-QList<Orvela::StepWindow *> stepWindows();
-// Lets queued transitions and deferred deletions run.
-void settle();
-// The one step window, or nullptr when there is not exactly one.
-Orvela::StepWindow *onlyWindow();
-
-// A real left click at the centre of the widget (press and release).
-void click(QWidget *widget);
-// Selects option button n (1..3) of the window by clicking it.
-void chooseOption(Orvela::StepWindow *window, int n);
-// The step window's control of that name and type, or nullptr.
-template<typename T = QWidget>
-T *control(Orvela::StepWindow *window, const char *name)
-{
-    return window ? qobject_cast<T *>(window->control(QString::fromLatin1(name))) : nullptr;
-}
-
 // Asks the X server to deliver WM_DELETE_WINDOW to the window, as a window
-// manager does when the user closes it from its frame.
-void sendWindowSystemClose(QWidget *window);
-void sendWindowSystemClose(WId window);
+// manager does when the user closes it from its frame; false when there is
+// no X server to ask (another platform) or the request could not be sent.
+[[nodiscard]] bool sendWindowSystemClose(QWidget *window);
+[[nodiscard]] bool sendWindowSystemClose(WId window);
 
 // A stand-in xdg-open first on PATH, in its own temporary folder: every call
 // appends a line "<number of arguments>:<arguments>" to a log, as the desktop

@@ -16,6 +16,8 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -132,6 +134,21 @@ void makeSafe(QWebEngineSettings *s)
     s->setAttribute(S::ErrorPageEnabled, true);
 }
 
+// Where the program ends by exit() while the engine runs (Qt's X platform
+// does so when its connection to the X server breaks), no destructor runs:
+// the private folder of the session then goes at exit.
+QString &folderToRemoveAtExit()
+{
+    static QString path;
+    return path;
+}
+
+void removeFolderAtExit()
+{
+    if (!folderToRemoveAtExit().isEmpty())
+        QDir(folderToRemoveAtExit()).removeRecursively();
+}
+
 } // namespace
 
 // Runs f with the process's standard error on /dev/null: what the engine
@@ -179,6 +196,11 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
         qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
     startNoSessionBus();
+    if (m_files.isValid()) {
+        folderToRemoveAtExit() = m_files.path();
+        static const int registered = std::atexit(removeFolderAtExit);
+        Q_UNUSED(registered);
+    }
     // The engine starts with its first profile and reads its switches then.
     withQuietStandardError([this] { delete createProfile(this); });
     restoreVariables(switches);
@@ -187,6 +209,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
 WebBannerSessionObject::~WebBannerSessionObject()
 {
     restoreVariables(m_runVariables);
+    folderToRemoveAtExit().clear();
 }
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)

@@ -1,0 +1,38 @@
+# The release, from its one source: the top entry of debian/changelog. It
+# gives the version (project(VERSION), the metainfo release, the package)
+# and the date (the manual pages, the metainfo release; dpkg-buildpackage
+# takes SOURCE_DATE_EPOCH from it too).
+#   ORVELA_RELEASE_VERSION       1.0.0.0
+#   ORVELA_RELEASE_DATE          2026-12-18
+get_filename_component(orvela_changelog "${CMAKE_CURRENT_LIST_DIR}/../debian/changelog" ABSOLUTE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${orvela_changelog}")
+file(STRINGS "${orvela_changelog}" orvela_changelog_lines)
+list(GET orvela_changelog_lines 0 orvela_head)
+if(NOT orvela_head MATCHES "^orvela \\(([0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+)\\) ")
+    message(FATAL_ERROR "debian/changelog: the top entry is not orvela (<a.b.c.d>): ${orvela_head}")
+endif()
+set(ORVELA_RELEASE_VERSION "${CMAKE_MATCH_1}")
+# The trailer line of the top entry: " -- Name <address>  Fri, 18 Dec 2026 12:00:00 +0000".
+foreach(line IN LISTS orvela_changelog_lines)
+    if(line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+        set(orvela_day "${CMAKE_MATCH_1}")
+        set(orvela_month_name "${CMAKE_MATCH_2}")
+        set(orvela_year "${CMAKE_MATCH_3}")
+        break()
+    endif()
+endforeach()
+if(NOT DEFINED orvela_year)
+    message(FATAL_ERROR "debian/changelog: no trailer line with a date in the top entry")
+endif()
+set(orvela_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND orvela_months "${orvela_month_name}" orvela_month)
+if(orvela_month LESS 0)
+    message(FATAL_ERROR "debian/changelog: unknown month ${orvela_month_name}")
+endif()
+math(EXPR orvela_month "${orvela_month} + 1")
+foreach(part orvela_month orvela_day)
+    if(${part} LESS 10)
+        string(PREPEND ${part} 0)
+    endif()
+endforeach()
+set(ORVELA_RELEASE_DATE "${orvela_year}-${orvela_month}-${orvela_day}")

@@ -1,0 +1,7 @@
+#include "banner/bannerlog.h"
+
+namespace Orvela {
+
+Q_LOGGING_CATEGORY(bannerLog, "orvela.banner", QtWarningMsg)
+
+} // namespace Orvela
