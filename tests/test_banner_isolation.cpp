@@ -304,7 +304,8 @@ private Q_SLOTS:
         // Nothing written under the home folder, whatever the page did, nor
         // in the runtime folder (the sound server's files).
         QCOMPARE(treeOf(m_home), m_homeTree);
-        QCOMPARE(treeOf(qEnvironmentVariable("XDG_RUNTIME_DIR")), m_runtimeTree);
+        const QStringList runtimeTree = treeOf(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QVERIFY2(runtimeTree == m_runtimeTree, qPrintable(runtimeTree.join(u' ')));
     }
 
     void cleanupTestCase()

@@ -308,8 +308,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
     }
 
-    // A strip that goes offline because its page failed, was refused or
-    // misbehaved runs nothing more: the page's renderer ends, and its timer
+    // A strip that goes offline because its page failed or misbehaved
+    // runs nothing more: the page's renderer ends, and its timer
     // reports no more to the server.
     void offlineMeansStopped_data()
     {
@@ -318,9 +318,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::newRow("error answer with a body") << ticks << 500;
         QTest::newRow("not found with a body") << ticks << 404;
-        QTest::newRow("refused move while it loads")
-            << ticks + "<img src='/held'><script>setTimeout(() =>"
-                       " location = 'http://localhost:{port}/elsewhere', 300);</script>" << 200;
         QTest::newRow("memory")
             << ticks + "<script>onload = () => setTimeout(() => { " + AllocatingPages::kinds().at(1).script
                    + " }, 300);</script>" << 200;
@@ -333,7 +330,6 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
-        body.replace("{port}", QByteArray::number(m_server->port()));
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body), status));
         StepWindow *window = startKey();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);

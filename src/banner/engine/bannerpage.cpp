@@ -368,10 +368,9 @@ bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         return true;
     }
     // A refused move may break off the page's own load, which would then
-    // never end: the strip shows the offline picture instead, and the page
-    // stops.
+    // never end: the strip shows the offline picture instead.
     if (!m_topEnded)
-        endRenderer();
+        m_events.navigateError();
     return false;
 }
 
