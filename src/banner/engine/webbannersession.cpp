@@ -73,12 +73,12 @@ constexpr const char *switchVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS"};
 
 // What the engine reads, as long as it runs, from the process's
 // environment: HOME, where NSS makes its certificate store (~/.pki/nssdb)
-// on the first https contact, the audio client its files, and the session
+// on the first https contact, the sound client's folder, and the session
 // bus, which the engine's libraries start one for (dbus-launch, a
 // dbus-daemon that outlives the program) when there is none. Set while the
 // session lives, put back as it was after. The browser and mail program
 // get the user's own environment (linkler::userEnvironment).
-constexpr const char *runVariables[] = {"HOME", "DBUS_SESSION_BUS_ADDRESS"};
+constexpr const char *runVariables[] = {"HOME", "DBUS_SESSION_BUS_ADDRESS", "PULSE_RUNTIME_PATH"};
 
 template<typename It>
 QList<SavedVariable> saveVariables(It first, It last)
@@ -195,6 +195,10 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     setEngineSwitches();
     if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
         qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
+    // Where the sound client makes its folder, were it asked for one after
+    // all (with the sandbox on, the engine still starts it once).
+    if (m_files.isValid())
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_files.filePath(u"pulse"_s)));
     startNoSessionBus();
     if (m_files.isValid()) {
         folderToRemoveAtExit() = m_files.path();
