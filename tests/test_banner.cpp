@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -167,6 +168,21 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(bannerPath), 1);
     }
 
+    // The engine draws in software: its start loads no OpenGL driver into
+    // the program (Mesa's, with its LLVM), only Qt's own dispatch libraries.
+    void engineLoadsNoOpenGLDriver()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
+        QFile maps(u"/proc/self/maps"_s);
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *driver : {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"})
+            QVERIFY2(!mapped.contains(driver), driver);
+    }
+
     void pageFails_data()
     {
         QTest::addColumn<QString>("how");
@@ -243,6 +259,8 @@ private Q_SLOTS:
         QTest::newRow("frames of the page, empty answer") << inPage << u"drop"_s << false;
         QTest::newRow("frames of the page, refused") << inPage << u"refused"_s << false;
         QTest::newRow("frames after the page, empty answer") << later << u"drop"_s << true;
+        QTest::newRow("frames of the page, 404 with an empty body") << inPage << u"404 empty"_s << false;
+        QTest::newRow("frames after the page, 404 with an empty body") << later << u"404 empty"_s << true;
     }
 
     void frameFailsThenAnotherCompletes()
@@ -268,11 +286,12 @@ private Q_SLOTS:
             m_server->release("/go", BannerServer::Reply::page("go"));
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-late"), 1, engineTimeout);
-        if (failure == u"drop") {
+        if (failure != u"refused") {
             QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount("/frame-bad"), 1, engineTimeout);
             if (!pageFirst)
                 QCOMPARE(stripState(window), Strip::Loading);
-            m_server->release("/frame-bad", BannerServer::Reply::drop());
+            m_server->release("/frame-bad", failure == u"drop" ? BannerServer::Reply::drop()
+                                                               : BannerServer::Reply::page({}, 404));
         }
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
         QVERIFY(offlinePictureOnScreen(window));

@@ -53,6 +53,29 @@ QByteArray colouredPage(const QByteArray &extra = {})
                      reportScript);
 }
 
+// A page that, once loaded, rewrites itself with document.open(), write()
+// and close() into a coloured page with extra; afterOpen runs between the
+// open and the write.
+QByteArray rewrittenPage(const QByteArray &extra, const QByteArray &afterOpen = {})
+{
+    return "<textarea id='rewrite' style='display:none'>" + colouredPage(extra)
+           + "</textarea><script>onload = () => { const html = document.getElementById('rewrite').value;"
+             " document.open(); " + afterOpen + " document.write(html); document.close(); };</script>";
+}
+
+// A page whose one frame, filling it, is made empty and filled by the page
+// with document.write() (a friendly frame) with a coloured page with extra;
+// or given it as its srcdoc.
+QByteArray framedPage(const QByteArray &extra, bool srcdoc = false)
+{
+    return "<textarea id='content' style='display:none'>" + colouredPage(extra)
+           + "</textarea><script>onload = () => { const f = document.createElement('iframe'); f.id = 't';"
+           + (srcdoc ? " f.srcdoc = document.getElementById('content').value; document.body.appendChild(f);"
+                     : " document.body.appendChild(f); const d = f.contentDocument; d.open();"
+                       " d.write(document.getElementById('content').value); d.close();")
+           + " };</script>";
+}
+
 // Every file and folder under dir, as paths relative to it.
 QStringList treeOf(const QString &dir)
 {
@@ -272,8 +295,12 @@ class BannerIsolationTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // A variable the engine's start sets keeps the value the user gave it
+        // once the engine has started.
+        qputenv("QT_XCB_GL_INTEGRATION", "xcb_glx");
         const QStringList names{u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
-                                u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s};
+                                u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s,
+                                u"QT_XCB_GL_INTEGRATION"_s, u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s};
         for (const QString &name : names)
             if (qEnvironmentVariableIsSet(qPrintable(name)))
                 m_startEnvironment.insert(name, qEnvironmentVariable(qPrintable(name)));
@@ -646,6 +673,23 @@ private Q_SLOTS:
             << text + "<script>onload = () => { getSelection().selectAllChildren(document.getElementById('p'));"
                       " setTimeout(() => report('done'), 300); };</script>"
             << false << true;
+        // Documents the page replaced or filled itself: the guard holds there too.
+        const QByteArray writesClipboard =
+            text + "<script>const own = e => { e.clipboardData.setData('text/plain', 'PAGE-WROTE-THE-CLIPBOARD');"
+                   " e.preventDefault(); }; addEventListener('copy', own); document.addEventListener('copy', own);"
+                   " addEventListener('click', () => { getSelection().selectAllChildren(document.getElementById('p'));"
+                   " document.execCommand('copy'); report('done'); });</script>";
+        QTest::newRow("copy handler of a page that rewrote itself, on a click")
+            << rewrittenPage(writesClipboard) << true << true;
+        QTest::newRow("capturing copy handler set between open and write, on a click")
+            << rewrittenPage(writesClipboard,
+                             "addEventListener('copy', e => { e.clipboardData.setData('text/plain',"
+                             " 'PAGE-WROTE-THE-CLIPBOARD'); e.preventDefault(); }, true);")
+            << true << true;
+        QTest::newRow("copy handler of a frame filled by the page, on a click")
+            << framedPage(writesClipboard) << true << true;
+        QTest::newRow("copy handler of a srcdoc frame, on a click")
+            << framedPage(writesClipboard, true) << true << true;
         QTest::newRow("selection of a text field by script")
             << QByteArray("<input id='a' value='reklam metni'><script>onload = () => {"
                           " const a = document.getElementById('a'); a.focus(); a.select();"
@@ -826,7 +870,8 @@ private Q_SLOTS:
         for (auto it = m_startEnvironment.cbegin(); it != m_startEnvironment.cend(); ++it)
             QCOMPARE(environment.value(it.key()), it.value());
         for (const QString &name : {u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
-                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s})
+                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"QT_XCB_GL_INTEGRATION"_s,
+                                    u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s})
             QCOMPARE(environment.contains(name), m_startEnvironment.contains(name));
     }
 

@@ -1,8 +1,9 @@
 // The banner strip as a web page, in real step windows on the real web
-// engine, against the makers' server on 127.0.0.1 and an ad server on
-// 127.0.0.2: pages forward, refresh and reload themselves on the makers' host,
-// frames rotate on any host, and each click or key of the user hands at most
-// one address to the desktop. A stand-in xdg-open first on PATH records what
+// engine, against the makers' server on 127.0.0.1, an ad server on 127.0.0.2
+// and an advertiser on 127.0.0.3: pages forward, refresh, reload and rewrite
+// themselves on the makers' host, frames rotate on any host, and each click
+// or key of the user hands at most one address to the desktop, the first
+// the page asks for, at once or a moment later. A stand-in xdg-open first on PATH records what
 // the desktop was asked.
 #include "support/bannerfixture.h"
 #include "testing/bannerserver.h"
@@ -22,11 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Side { Makers, Ads };
+enum class Side { Makers, Ads, Advertiser };
 
 // How a server answers one path; the texts may hold {home} (the makers'
-// origin), {tls} (the same host and port over https) and {ad} (the ad
-// server's origin).
+// origin), {tls} (the same host and port over https), {ad} (the ad
+// server's origin), {adv} (the advertiser's) and {refused} (an origin where
+// nothing listens).
 struct Route {
     Side side;
     QByteArray path;
@@ -55,7 +57,7 @@ enum class UserAction {
 // Tells the makers' server when the document gets a press of a button or a
 // key; tell('ready') once its content is in place.
 const QByteArray teller =
-    "<script>const tell = what => fetch('{home}/' + what, {mode: 'no-cors'});"
+    "<script>var tell = what => fetch('{home}/' + what, {mode: 'no-cors'});"
     "addEventListener('pointerdown', () => tell('pressed'), true);"
     "addEventListener('keydown', () => tell('keyed'), true);</script>";
 
@@ -85,6 +87,29 @@ Route banner(const BannerServer::Reply &reply)
     return {Side::Makers, bannerPath, reply};
 }
 
+// A makers' page that, once loaded, rewrites itself with document.open(),
+// write() and close() into a page of theirs with body.
+BannerServer::Reply rewrittenMakers(const QByteArray &body)
+{
+    return makers("<textarea id='rewrite' style='display:none'>"
+                  + document("rgb(20,160,220)", body, {})
+                  + "</textarea><script>onload = () => {"
+                    " const html = document.getElementById('rewrite').value;"
+                    " document.open(); document.write(html); document.close(); };</script>");
+}
+
+// A makers' page with one frame filling it, made empty and filled by the
+// page with document.write(): a friendly frame with body.
+BannerServer::Reply friendlyFrame(const QByteArray &body)
+{
+    return makers("<textarea id='content' style='display:none'>"
+                  + document("rgb(20,160,220)", body, {})
+                  + "</textarea><script>onload = () => {"
+                    " const f = document.createElement('iframe'); f.className = 'fill';"
+                    " document.body.appendChild(f); const d = f.contentDocument;"
+                    " d.open(); d.write(document.getElementById('content').value); d.close(); };</script>");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Routes)
@@ -99,14 +124,25 @@ class BannerNavigationTest : public QObject
     BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_makers;
     std::unique_ptr<BannerServer> m_ads;
+    std::unique_ptr<BannerServer> m_advertiser;
+    QByteArray m_refused;
 
-    BannerServer *server(Side side) const { return side == Side::Makers ? m_makers.get() : m_ads.get(); }
+    BannerServer *server(Side side) const
+    {
+        switch (side) {
+        case Side::Makers: return m_makers.get();
+        case Side::Ads: return m_ads.get();
+        case Side::Advertiser: break;
+        }
+        return m_advertiser.get();
+    }
 
     QByteArray fill(QByteArray text) const
     {
         QByteArray tls = m_makers->origin();
         tls.replace("http://", "https://");
-        return text.replace("{home}", m_makers->origin()).replace("{tls}", tls).replace("{ad}", m_ads->origin());
+        return text.replace("{home}", m_makers->origin()).replace("{tls}", tls).replace("{ad}", m_ads->origin())
+            .replace("{adv}", m_advertiser->origin()).replace("{refused}", m_refused);
     }
 
     int count(const Count &c) const
@@ -117,7 +153,8 @@ class BannerNavigationTest : public QObject
     QString describe(const Count &c) const
     {
         return u"%1 %2 asked for %3 times, expected %4 to %5"_s
-            .arg(c.side == Side::Makers ? u"makers'"_s : u"ads'"_s, QString::fromLatin1(c.path))
+            .arg(c.side == Side::Makers ? u"makers'"_s : c.side == Side::Ads ? u"ads'"_s : u"advertiser's"_s,
+                 QString::fromLatin1(c.path))
             .arg(count(c))
             .arg(c.min)
             .arg(c.max);
@@ -192,8 +229,11 @@ private Q_SLOTS:
         m_opener.clear();
         m_makers = std::make_unique<BannerServer>();
         m_ads = std::make_unique<BannerServer>(QHostAddress(u"127.0.0.2"_s));
+        m_advertiser = std::make_unique<BannerServer>(QHostAddress(u"127.0.0.3"_s));
         QVERIFY(m_makers->isListening());
         QVERIFY(m_ads->isListening());
+        QVERIFY(m_advertiser->isListening());
+        m_refused = BannerServer::refusingUrl({}).toEncoded();
     }
 
     void cleanup()
@@ -203,6 +243,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         m_makers.reset();
         m_ads.reset();
+        m_advertiser.reset();
         m_opener.clear();
     }
 
@@ -224,6 +265,7 @@ private Q_SLOTS:
         using R = BannerServer::Reply;
         const auto M = Side::Makers;
         const auto A = Side::Ads;
+        const auto V = Side::Advertiser;
         const Route plainB{M, "/b", makers("<p>b</p>")};
         const Route plainAd{A, "/ad", ad()};
         const QStringList none;
@@ -411,7 +453,160 @@ private Q_SLOTS:
             << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => { window.open('{ad}/late');"
                                     " location.href = '{ad}/later'; tell('tried'); }, 300);\"></div>"))}
             << UserAction::Click << Counts{{M, "/tried", 1, 1}, {A, "/late", 0, 0}, {A, "/later", 0, 0}}
+            << online << bannerPath << QStringList{u"{ad}/late"_s};
+
+        // The landing page opened a moment after the click, as ad tags do:
+        // the first address the page asks for goes, once.
+        const QStringList landing{u"{adv}/landing"_s};
+        const Counts notLoaded{{V, "/landing", 0, 0}};
+        QTest::newRow("click handler opens the landing page from a timer")
+            << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => window.open('{adv}/landing'), 0);\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("click handler moves the top from a timer")
+            << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => { location.href = '{adv}/landing'; }, 200);\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("click handler opens the landing page once its click is counted")
+            << Routes{banner(makers("<div class='fill' onclick=\"fetch('{ad}/count', {mode: 'no-cors'})"
+                                    ".then(() => window.open('{adv}/landing'));\"></div>")),
+                      {A, "/count", R::page("ok")}}
+            << UserAction::Click << Counts{{A, "/count", 1, 1}, {V, "/landing", 0, 0}} << online << bannerPath
+            << landing;
+        QTest::newRow("javascript: link opens the landing page")
+            << Routes{banner(makers("<a class='fill' href=\"javascript:window.open('{adv}/landing')\"></a>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("empty window sent to the landing page")
+            << Routes{banner(makers("<div class='fill' onclick=\"const w = window.open('');"
+                                    " w.opener = null; w.location = '{adv}/landing';\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("empty window written a forward to the landing page")
+            << Routes{banner(makers("<div class='fill' onclick=\"const w = window.open('about:blank');"
+                                    " w.document.write('<meta http-equiv=refresh content=&quot;0; url={adv}/landing&quot;>');"
+                                    " w.document.close();\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("ad frame asks the page by message to open the landing page")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe><script>"
+                                    "addEventListener('message', e => { if (e.origin === '{ad}') window.open(e.data); });"
+                                    "</script>")),
+                      {A, "/ad", ad("<script>onclick = () => parent.postMessage('{adv}/landing', '*');</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("ad frame moves the top from a timer")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>")),
+                      {A, "/ad", ad("<script>onclick = () => setTimeout(() => { top.location = '{adv}/landing'; }, 200);</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("timers open two windows and move the top")
+            << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => window.open('{adv}/landing'), 0);"
+                                    " setTimeout(() => window.open('{adv}/second'), 100);"
+                                    " setTimeout(() => { location.href = '{adv}/third'; tell('tried'); }, 200);\"></div>"))}
+            << UserAction::Click
+            << Counts{{M, "/tried", 1, 1}, {V, "/landing", 0, 0}, {V, "/second", 0, 0}, {V, "/third", 0, 0}}
+            << online << bannerPath << landing;
+        // Past the while after the release the action is over.
+        QTest::newRow("click handler opens a window long after")
+            << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => { window.open('{adv}/landing');"
+                                    " location.href = '{adv}/later'; tell('tried'); }, 7000);\"></div>"))}
+            << UserAction::Click << Counts{{M, "/tried", 1, 1}, {V, "/landing", 0, 0}, {V, "/later", 0, 0}}
             << online << bannerPath << none;
+        // Without a click nothing goes, however it is asked for.
+        QTest::newRow("ad frame asks the page by message without a click")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe><script>"
+                                    "addEventListener('message', e => { window.open(e.data); location.href = e.data;"
+                                    " tell('tried'); });</script>")),
+                      {A, "/ad", ad("<script>onload = () => parent.postMessage('{adv}/landing', '*');</script>")}}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}, {V, "/landing", 0, 0}} << online << bannerPath
+            << none;
+
+        // The program's own scripts hold in a rewritten document and in
+        // frames that never loaded an address of their own.
+        const QByteArray landingLink = "<a class='fill' href='{adv}/landing' target='_blank'></a>";
+        QTest::newRow("click after the page rewrote itself")
+            << Routes{banner(rewrittenMakers(landingLink))} << UserAction::Click << notLoaded << online
+            << bannerPath << landing;
+        QTest::newRow("click in a frame filled by the page")
+            << Routes{banner(friendlyFrame(landingLink))} << UserAction::Click << notLoaded << online
+            << bannerPath << landing;
+        QTest::newRow("click in a srcdoc frame")
+            << Routes{banner(makers("<textarea id='content' style='display:none'>"
+                                    + document("rgb(20,160,220)", landingLink, {})
+                                    + "</textarea><iframe id='f' class='fill'></iframe><script>"
+                                      "document.getElementById('f').srcdoc = document.getElementById('content').value;"
+                                      "</script>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("click in an ad frame its tag rewrote")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>")),
+                      {A, "/ad", ad("<textarea id='rewrite' style='display:none'>"
+                                    + document("rgb(240,200,20)", landingLink, {})
+                                    + "</textarea><script>onload = () => {"
+                                      " const html = document.getElementById('rewrite').value;"
+                                      " document.open(); document.write(html); document.close(); };</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+
+        // A frame that fails after the page has been shown puts the strip
+        // offline; an empty answer is a failure, whatever its status.
+        const auto lateFrame = [](const QByteArray &src) {
+            return makers("<script>onload = () => setTimeout(() => { const f = document.createElement('iframe');"
+                          " f.className = 'side'; f.src = '" + src + "'; document.body.appendChild(f); }, 100);</script>");
+        };
+        QTest::newRow("ad frame after the page, answered 404 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({}, 404)}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
+        QTest::newRow("ad frame after the page, answered 500 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({}, 500)}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
+        QTest::newRow("ad frame after the page, answered 200 with an empty body")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::page({})}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
+        QTest::newRow("ad frame after the page, its server hanging up without an answer")
+            << Routes{banner(lateFrame("{ad}/ad")), {A, "/ad", R::drop()}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << offline << bannerPath << none;
+        QTest::newRow("ad frame after the page, its connection refused")
+            << Routes{banner(lateFrame("{refused}/ad"))}
+            << UserAction::None << Counts{} << offline << bannerPath << none;
+        QTest::newRow("ad frame rotated to an empty 404")
+            << Routes{banner(makers("<iframe id='f' class='side' src='{ad}/ad'></iframe><script>"
+                                    "onload = () => setTimeout(() => { document.getElementById('f').src = '{ad}/gone'; }, 300);"
+                                    "</script>")),
+                      plainAd, {A, "/gone", R::page({}, 404)}}
+            << UserAction::None << Counts{{A, "/gone", 1, 1}} << offline << bannerPath << none;
+        // One answered with a body shows it: the engine tells nothing of a
+        // frame's status.
+        QTest::newRow("ad frame after the page, answered 404 with a body")
+            << Routes{banner(lateFrame("{ad}/ad")),
+                      {A, "/ad", R::page(document("rgb(240,200,20)", "<p>Bulunamad&#305;</p>", {}), 404)}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << online << bannerPath << none;
+        // The page's own load ends after its frames: the page is shown.
+        QTest::newRow("ad frame of the page answered 404 with an empty body")
+            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")), {A, "/ad", R::page({}, 404)}}
+            << UserAction::None << Counts{{A, "/ad", 1, 1}} << online << bannerPath << none;
+
+        // The top frame leaves the makers' host for nothing. The engine does
+        // not ask before it goes to about:blank: that move fails instead.
+        QTest::newRow("move to about:blank after completion")
+            << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
+                                    " tell('tried').then(() => { location.href = 'about:blank'; }); }, 100);</script>"))}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << offline << QByteArray() << none;
+        QTest::newRow("refused move to a data page after completion")
+            << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
+                                    " location.href = 'data:text/html,<p>data</p>'; tell('tried'); }, 100);</script>"))}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
+        QTest::newRow("move to about:blank while loading")
+            << Routes{banner(makers("<img src='/held'><script>location.replace('about:blank');</script>")),
+                      {M, "/held", R::hold()}}
+            << UserAction::None << Counts{{M, bannerPath, 1, 1}} << offline << QByteArray() << none;
+        QTest::newRow("about:blank window in the top frame")
+            << Routes{banner(makers("<script>onload = () => setTimeout(() => {"
+                                    " tell('tried').then(() => window.open('about:blank', '_top')); }, 100);</script>"))}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << offline << QByteArray() << none;
+        QTest::newRow("refused top.location to about:blank from an ad frame")
+            << Routes{banner(makers("<iframe class='side' src='{ad}/ad'></iframe>")),
+                      {A, "/ad", ad("<script>onload = () => setTimeout(() => {"
+                                   " tell('tried'); top.location = 'about:blank'; }, 100);</script>")}}
+            << UserAction::None << Counts{{M, "/tried", 1, 1}} << online << bannerPath << none;
+        QTest::newRow("clicked link to about:blank")
+            << Routes{banner(makers("<a class='fill' href='about:blank'></a>"))} << UserAction::Click << Counts{}
+            << offline << QByteArray() << none;
+        QTest::newRow("clicked link to a data page")
+            << Routes{banner(makers("<a class='fill' href='data:text/html,<p>data</p>'></a>"))}
+            << UserAction::Click << Counts{} << online << bannerPath << none;
 
         // A held key: one press, whatever its repeats do.
         QTest::newRow("held Return on a focused link")
@@ -443,6 +638,7 @@ private Q_SLOTS:
         m_makers->route("/pressed", BannerServer::Reply::page("ok"));
         m_makers->route("/keyed", BannerServer::Reply::page("ok"));
         m_makers->route("/tried", BannerServer::Reply::page("ok"));
+        m_advertiser->route("/landing", BannerServer::Reply::page("landing"));
         for (QString &address : handed)
             address = QString::fromLatin1(fill(address.toLatin1()));
 

@@ -1,5 +1,6 @@
 // Long use: hundreds of step changes by real clicks with the banner online
-// against a loopback server; nothing of a left window may stay behind.
+// against a loopback server; nothing of a left window may stay behind once
+// the next window has painted.
 #include "navigation/keynavigator.h"
 #include "testing/bannerserver.h"
 #include "support/bannertesting.h"
@@ -33,6 +34,20 @@ class SoakTest : public QObject
         {
             return int(std::count_if(objects.cbegin(), objects.cend(),
                                      [](const QPointer<QObject> &p) { return !p.isNull(); }));
+        }
+    };
+
+    // Notes the first paint of a step window other than the one left.
+    struct NextPaint : QObject {
+        QPointer<QWidget> left;
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+                QWidget *window = static_cast<QWidget *>(watched)->window();
+                seen = seen || (qobject_cast<StepWindow *>(window) && window != left);
+            }
+            return false;
         }
     };
 
@@ -82,6 +97,9 @@ private Q_SLOTS:
                 const QString expected = entry.section(u':', 1);
                 // Everything in the window now, the engine's view included.
                 current = track(onlyWindow());
+                NextPaint paint;
+                paint.left = onlyWindow();
+                qApp->installEventFilter(&paint);
                 KeyTour::act(onlyWindow(), action);
                 settle();
                 QCOMPARE(stepWindows().size(), 1);
@@ -91,7 +109,18 @@ private Q_SLOTS:
                 reached.insert(expected);
 
                 left.append(current);
-                // The window just left is gone, with everything in it.
+                // What is left of the window just left is out of sight and in
+                // no window; once the next window has painted, it is gone,
+                // with everything in it.
+                for (const QPointer<QObject> &object : std::as_const(left.back().objects)) {
+                    if (auto *widget = qobject_cast<QWidget *>(object.data())) {
+                        QVERIFY(!widget->isVisible());
+                        QVERIFY(!qobject_cast<StepWindow *>(widget->window()));
+                    }
+                }
+                QTRY_VERIFY(paint.seen);
+                qApp->removeEventFilter(&paint);
+                settle();
                 QCOMPARE(left.back().alive(), 0);
                 // Now and then let the banner come online before going on.
                 if (done % 10 == 0)

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -47,9 +48,17 @@ class PaintWatch : public QObject
 public:
     qint64 paintedAt = 0;
     QPointer<QWidget> painted;
+    // When the offline picture of the window on screen last went away: its
+    // page was shown.
+    qint64 onlineAt = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Hide && watched->objectName() == u"offlineimg") {
+            if (QWidget *window = static_cast<QWidget *>(watched)->window(); window && window->isVisible())
+                onlineAt = nowNs();
+            return false;
+        }
         if (event->type() != QEvent::Expose || !watched->isWindowType())
             return false;
         StepWindow *window = nullptr;
@@ -86,17 +95,36 @@ void chooseFirst(StepWindow *window)
     QTest::mouseClick(option, Qt::LeftButton, {}, circle.center());
 }
 
+// Waits inside an event loop, as the program runs in one: its queued calls
+// and deferred deletions come when they come there.
 template<typename Pred>
 bool waitFor(Pred pred, int ms = 30000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, [&] { loop.exit(1); });
+    poll.start(1);
+    return loop.exec() == 0;
+}
+
+// Whether an OpenGL driver (Mesa's, with its LLVM) is mapped in this process.
+bool glDriverLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray mapped = maps.readAll();
+    for (const char *driver : {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libgallium", "libLLVM"})
+        if (mapped.contains(driver))
+            return true;
+    return false;
 }
 
 // This process's resident memory, in MiB.
@@ -165,9 +193,11 @@ int main(int argc, char *argv[])
     };
     if (!waitFor(settled))
         return 2;
-    const double untilBanner = (nowNs() - started) / 1e6;
-    if (web)
+    const double untilBanner = ((web ? watch.onlineAt : nowNs()) - started) / 1e6;
+    if (web) {
         print("banner_online_ms", untilBanner);
+        print("gl_driver_loaded", glDriverLoaded());
+    }
     if (flood) {
         const double rssOnline = ownRssMiB();
         double most = rssOnline;
@@ -186,8 +216,8 @@ int main(int argc, char *argv[])
     }
 
     // Next to f1ab and Back to f1, each timed from the click to the new
-    // window's first paint.
-    QList<double> next, back;
+    // window's first paint, and to its page shown.
+    QList<double> next, back, later;
     for (int i = 0; i < steps; ++i) {
         for (bool forward : {true, false}) {
             StepWindow *before = current();
@@ -201,14 +231,19 @@ int main(int argc, char *argv[])
             (forward ? next : back).append((watch.paintedAt - t0) / 1e6);
             if (!waitFor(settled))
                 return 4;
+            if (web)
+                later.append((watch.onlineAt - t0) / 1e6);
         }
     }
     std::sort(next.begin(), next.end());
     std::sort(back.begin(), back.end());
+    std::sort(later.begin(), later.end());
     if (!next.isEmpty()) {
         print("next_median_ms", next.at(next.size() / 2));
         print("back_median_ms", back.at(back.size() / 2));
     }
+    if (!later.isEmpty())
+        print("later_page_median_ms", later.at(later.size() / 2));
     print("step_changes", next.size() + back.size());
     print("renderers", BannerTesting::rendererProcesses());
     return 0;

@@ -190,33 +190,49 @@ int main(int argc, char *argv[])
     }
 
     auto fig = [&](const QString &mode, const char *key) { return median(figures[mode][key]); };
-    const bool withBefore = modes.contains(u"before"_s);
-    for (const QString &mode : std::as_const(modes)) {
-        std::printf("first_paint_ms %s:", qPrintable(mode));
-        for (double v : figures[mode]["first_paint_ms"])
-            std::printf(" %.1f", v);
-        std::printf("\n");
-    }
+    // "median [min-max]" of a figure over the runs.
+    auto spread = [](const QList<double> &values) {
+        if (values.isEmpty())
+            return QByteArray("-");
+        const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+        return QByteArray::number(median(values), 'f', 1) + " [" + QByteArray::number(*low, 'f', 1)
+               + "-" + QByteArray::number(*high, 'f', 1) + "]";
+    };
+    auto row = [&](const char *name, const QList<double> &bare, const QList<double> &web,
+                   const QList<double> &oneView, double ratio, const char *of) {
+        std::printf("%-28s %-20s %-20s %-20s %6.2f  %s\n", name, spread(bare).constData(),
+                    spread(web).constData(), spread(oneView).constData(), ratio, of);
+    };
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    const QString bare = u"bare"_s, web = u"web"_s, oneView = u"webview"_s;
     std::printf("runs: %d of each, alternating; %s step changes each way per run\n", runs,
                 qPrintable(steps));
-    std::printf("%-34s %10s %10s %8s%s\n", "median", "bare", "web", "ratio", withBefore ? "     before" : "");
-    auto beforeColumn = [&](double value) {
-        if (withBefore)
-            std::printf(" %10.1f", value);
-        std::printf("\n");
-    };
-    for (const char *key : {"first_paint_ms", "next_median_ms", "back_median_ms"}) {
-        const double bare = fig(u"bare"_s, key), web = fig(u"web"_s, key);
-        std::printf("%-34s %10.1f %10.1f %8.2f", key, bare, web, bare > 0 ? web / bare : 0.0);
-        beforeColumn(fig(u"before"_s, key));
+    std::printf("median [min-max] over the runs; ms, memory in MiB\n");
+    std::printf("%-28s %-20s %-20s %-20s %6s  %s\n", "figure", "bare", "web", "one-view web",
+                "ratio", "of");
+    row("first paint", figures[bare]["first_paint_ms"], figures[web]["first_paint_ms"], {},
+        ratio(fig(web, "first_paint_ms"), fig(bare, "first_paint_ms")), "web/bare, target 1.05");
+    row("step change, Next", figures[bare]["next_median_ms"], figures[web]["next_median_ms"], {},
+        ratio(fig(web, "next_median_ms"), fig(bare, "next_median_ms")), "web/bare, target 1.2");
+    row("step change, Back", figures[bare]["back_median_ms"], figures[web]["back_median_ms"], {},
+        ratio(fig(web, "back_median_ms"), fig(bare, "back_median_ms")), "web/bare, target 1.2");
+    row("banner's first page", {}, figures[web]["banner_online_ms"], figures[oneView]["first_page_ms"],
+        ratio(fig(web, "banner_online_ms"), fig(oneView, "first_page_ms")),
+        "web/one-view, target 0.5");
+    row("banner's later pages", {}, figures[web]["later_page_median_ms"], {}, 0,
+        "from the click on Next or Back");
+    row("peak memory, all processes", peaks[bare], peaks[web], peaks[oneView],
+        ratio(median(peaks[web]), median(peaks[oneView])), "web/one-view, target 0.7");
+    std::printf("OpenGL driver loaded with the banner: %s\n",
+                figures[web]["gl_driver_loaded"].contains(1) ? "yes" : "no");
+    if (modes.contains(u"before"_s)) {
+        const QString before = u"before"_s;
+        row("first paint, before", {}, figures[before]["first_paint_ms"], {}, 0, "the earlier build's web");
+        row("step change, Next, before", {}, figures[before]["next_median_ms"], {}, 0, "the earlier build's web");
+        row("step change, Back, before", {}, figures[before]["back_median_ms"], {}, 0, "the earlier build's web");
+        row("banner's first page, before", {}, figures[before]["banner_online_ms"], {}, 0, "the earlier build's web");
+        row("peak memory, before", {}, peaks[before], {}, 0, "the earlier build's web");
     }
-    std::printf("%-34s %10s %10.1f %8s", "banner_online_ms (web)", "-", fig(u"web"_s, "banner_online_ms"), "");
-    beforeColumn(fig(u"before"_s, "banner_online_ms"));
-    std::printf("%-34s %10.1f\n", "first page, one-view web program", fig(u"webview"_s, "first_page_ms"));
-    std::printf("%-34s %10.1f %10.1f %8s", "peak memory, all processes (MiB)", median(peaks[u"bare"_s]),
-                median(peaks[u"web"_s]), "");
-    beforeColumn(median(peaks[u"before"_s]));
-    std::printf("%-34s %10.1f\n", "peak memory, one-view web program", median(peaks[u"webview"_s]));
 
     const Run longRun = runChild(child, {u"web"_s, u"now"_s, longSteps}, quiet);
     std::printf("renderer processes after %.0f step changes: %.0f (peak memory %.1f MiB)\n",

@@ -34,6 +34,12 @@ public:
     virtual QWidget *createView(QWidget *parent, WebBannerEvents events) = 0;
     // Starts one navigation of a view made by createView.
     virtual void navigate(QWidget *view, const QUrl &address) = 0;
+    // Ends the page of a view made by createView at once, out of sight: it
+    // runs no script or timer any more, loads nothing and draws nothing. The
+    // view itself may be released later, when that keeps no one waiting.
+    virtual void stop(QWidget *view) = 0;
+    // Deletes a stopped view, its page, its profile and its renderer.
+    virtual void release(QWidget *view) = 0;
 };
 
 // The root object of the web engine module. The module is loaded at run time

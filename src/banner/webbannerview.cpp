@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -34,29 +35,15 @@ void releaseShareContext()
     qt_gl_set_global_share_context(nullptr);
 }
 
-// The engine needs Qt's context shared by every OpenGL user of the
-// application, and looks for it as soon as it is loaded. QApplication makes
-// it only when asked before it starts, which would put an OpenGL set-up into
-// every start of the program; made here, just before the engine is loaded,
-// the engine finds it and does not warn that it was loaded late.
-void shareOpenGLContexts()
+// The engine looks for Qt's context shared by every OpenGL user of the
+// application as soon as it is loaded, and warns when there is none. It
+// draws in software and shares nothing, so it gets a context that is never
+// created: no OpenGL driver is loaded for it.
+void giveEngineShareContext()
 {
     if (qt_gl_global_share_context())
         return;
-    // Made in this process; Mesa would keep its shader cache under the
-    // user's cache folder. The variable is put back at once, so that
-    // programs started later do not get it.
-    const bool given = qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE");
-    const QByteArray value = qgetenv("MESA_SHADER_CACHE_DISABLE");
-    if (!given)
-        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
-    context->create();
-    qt_gl_set_global_share_context(context);
-    if (!given)
-        qunsetenv("MESA_SHADER_CACHE_DISABLE");
-    else
-        qputenv("MESA_SHADER_CACHE_DISABLE", value);
+    qt_gl_set_global_share_context(new QOpenGLContext(QCoreApplication::instance()));
     qAddPostRoutine(releaseShareContext);
 }
 
@@ -73,8 +60,45 @@ WebBannerEngine::WebBannerEngine(QStringList moduleDirs, QObject *parent)
 // loaded: the engine cannot be started twice in a process.
 WebBannerEngine::~WebBannerEngine()
 {
+    deleteRetired();
     if (m_session)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WebBannerEngine::retire(QWidget *web)
+{
+    if (m_session)
+        m_session->stop(web);
+    web->hide();
+    web->setParent(nullptr);
+    m_retired.append(web);
+    // The next window, if any, is made in the same turn of the event loop.
+    QMetaObject::invokeMethod(this, &WebBannerEngine::deleteRetiredUnlessAwaited,
+                              Qt::QueuedConnection);
+}
+
+void WebBannerEngine::deleteRetired()
+{
+    // A page's teardown (its renderer's end, its profile's storage) costs
+    // about as much as a window; it comes after what the user waits for.
+    for (const QPointer<QWidget> &web : std::exchange(m_retired, {})) {
+        if (m_session && web)
+            m_session->release(web);
+        else
+            delete web.data();
+    }
+}
+
+void WebBannerEngine::stripPainted()
+{
+    if (m_awaitingPaint > 0)
+        --m_awaitingPaint;
+}
+
+void WebBannerEngine::deleteRetiredUnlessAwaited()
+{
+    if (m_awaitingPaint == 0)
+        deleteRetired();
 }
 
 QStringList WebBannerEngine::defaultModuleDirs()
@@ -113,7 +137,7 @@ WebBannerSession *WebBannerEngine::session()
     // The engine changes the environment as it starts and runs; what the
     // browser for a link gets is taken before.
     linkler::userEnvironment();
-    shareOpenGLContexts();
+    giveEngineShareContext();
     QStringList failures;
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
@@ -155,19 +179,26 @@ WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     if (QWidget *top = window(); top && top != this)
         top->installEventFilter(this);
+    if (m_engine)
+        m_engine->stripAwaitsPaint();
 }
 
 WebBannerView::~WebBannerView()
 {
-    // The engine's view goes with this one, out of sight at once; the engine
-    // tears its page down on the next turn of the event loop, so that the
-    // next window is not kept waiting for it. Its reports to this object
-    // stop here.
-    if (QWidget *web = m_web.data()) {
-        web->hide();
-        web->setParent(nullptr);
-        web->deleteLater();
-    }
+    if (!m_painted)
+        notePainted();
+    // The engine's page ends with this view: stopped and out of sight at
+    // once, its reports to this object and its hand-offs end here. What is
+    // left of it goes once the next window has been painted.
+    if (QWidget *web = m_web.data(); web && m_engine)
+        m_engine->retire(web);
+}
+
+void WebBannerView::notePainted()
+{
+    m_painted = true;
+    if (m_engine)
+        m_engine->stripPainted();
 }
 
 void WebBannerView::navigate(const QUrl &address)
@@ -182,7 +213,7 @@ void WebBannerView::navigate(const QUrl &address)
 bool WebBannerView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
+        notePainted();
         watched->removeEventFilter(this);
         // Queued: the painted window reaches the screen before the engine starts.
         QMetaObject::invokeMethod(this, &WebBannerView::startEngine, Qt::QueuedConnection);
@@ -208,6 +239,11 @@ void WebBannerView::startEngine()
         Q_EMIT navigateError();
         return;
     }
+    // The window just left goes once this one's page is on its way.
+    auto deleteRetired = qScopeGuard([engine = m_engine] {
+        if (engine)
+            engine->deleteRetired();
+    });
 
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
@@ -219,8 +255,9 @@ void WebBannerView::startEngine()
         if (self)
             Q_EMIT self->navigateError();
     };
-    events.openLink = [](const QUrl &url) {
-        linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
+    events.openLink = [self](const QUrl &url) {
+        if (self)
+            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
     };
     m_web = session->createView(this, std::move(events));
     if (!m_web) {

@@ -39,12 +39,28 @@ public:
     // Why session() is nullptr.
     QString errorString() const { return m_error; }
 
+    // A window is left: the engine's view of its strip, web, is stopped at
+    // once and taken out of the window; it is deleted after the next
+    // window's first paint, so that the next window is not kept waiting for
+    // it, or at the next turn of the event loop when no window comes.
+    void retire(QWidget *web);
+    // Deletes the views retired so far.
+    void deleteRetired();
+    // A strip that has not been painted yet is on its way: the views retired
+    // meanwhile wait for its first paint.
+    void stripAwaitsPaint() { ++m_awaitingPaint; }
+    void stripPainted();
+
 private:
+    void deleteRetiredUnlessAwaited();
+
     QStringList m_moduleDirs;
     QObject *m_sessionObject = nullptr;
     WebBannerSession *m_session = nullptr;
     bool m_tried = false;
     QString m_error;
+    QList<QPointer<QWidget>> m_retired;
+    int m_awaitingPaint = 0;
 };
 
 // WebBrowser1 on the web engine. The engine's view, and with the first one
@@ -70,6 +86,7 @@ protected:
 
 private:
     void startEngine();
+    void notePainted();
 
     QPointer<WebBannerEngine> m_engine;
     QPointer<QWidget> m_web;

@@ -1,17 +1,14 @@
 #include "banner/engine/bannerpage.h"
 
-#include <QAuthenticator>
+#include "banner/engine/handoffwindow.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QUuid>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineQuotaRequest>
-#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWheelEvent>
@@ -58,6 +55,34 @@ QWidget *focusAfter(QWidget *strip, bool next)
     }
 }
 
+// How long after the release of a click or key the page may still open
+// the action's address: long enough for an ad's timer, promise or message
+// between its frames, as long as the engine lets a page open a window after
+// the press.
+constexpr auto actionAfterRelease = std::chrono::seconds(5);
+
+// Where the program's scripts start: keep(install) runs install(window,
+// document) on the frame's window and on every frame of its origin inside it
+// (an about:blank frame filled by its parent), now and whenever one of their
+// documents changes, for a document rewritten with document.open() loses
+// every listener, and its children, styles among them.
+constexpr QStringView keeper = uR"(const keep = install => {
+  const kept = new WeakSet();
+  const visit = w => {
+    let d;
+    try { d = w.document; } catch (x) { return; }
+    if (!d) return;
+    install(w, d);
+    if (!kept.has(d)) {
+      kept.add(d);
+      new MutationObserver(() => visit(w)).observe(d, {childList: true, subtree: true});
+    }
+    for (let i = 0; i < w.length; ++i) visit(w[i]);
+  };
+  visit(window);
+};
+)";
+
 // A script of the program's own, run in every frame in a world the page's
 // scripts cannot reach.
 QWebEngineScript programScript(const QString &name, QWebEngineScript::InjectionPoint point,
@@ -80,14 +105,14 @@ bool isWebAddress(const QUrl &url)
 }
 
 BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : SilentPage(profile, parent)
     , m_events(std::move(events))
     , m_token(QUuid::createUuid().toString(QUuid::Id128))
 {
     installReporters();
     installClipboardGuard();
-    // No sound, whatever the page plays.
-    setAudioMuted(true);
+    m_actionTimer.setSingleShot(true);
+    connect(&m_actionTimer, &QTimer::timeout, this, &BannerPage::endAction);
     // A renderer that dies (killed, crashed, out of memory) leaves nothing
     // to show: the strip goes offline.
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
@@ -97,30 +122,6 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
             });
     connect(this, &QWebEnginePage::loadingChanged, this, &BannerPage::onLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &BannerPage::onNewWindowRequested);
-
-    // Every permission is refused, as a user would refuse it.
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
-    connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    connect(this, &QWebEnginePage::quotaRequested, this,
-            [](QWebEngineQuotaRequest request) { request.reject(); });
-    QT_WARNING_POP
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    // No password is ever given: an empty authenticator cancels the request.
-    connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
-    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) {
-                *authenticator = QAuthenticator();
-            });
 }
 
 void BannerPage::start(const QUrl &address)
@@ -146,14 +147,21 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
             child->installEventFilter(this);
         break;
-    // A new action; one that has not been handled yet gives way to it.
+    // A new action; one under way gives way to it.
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        m_action = Action::Started;
+        beginAction();
         break;
-    // A key let go elsewhere ends its action here.
+    case QEvent::MouseButtonRelease:
+        releaseAction();
+        break;
+    case QEvent::KeyRelease:
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            releaseAction();
+        break;
+    // The user goes elsewhere: the action ends here.
     case QEvent::FocusOut:
-        m_action = Action::None;
+        endAction();
         break;
     case QEvent::Wheel:
         // Ctrl and the wheel would zoom the page.
@@ -185,9 +193,9 @@ bool BannerPage::eventFilter(QObject *watched, QEvent *event)
             && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus
                 || key->key() == Qt::Key_Equal || key->key() == Qt::Key_0))
             return true;
-        // A new action; one that has not been handled yet gives way to it.
+        // A new action; one under way gives way to it.
         if (!key->isAutoRepeat())
-            m_action = Action::Started;
+            beginAction();
         break;
     }
     default:
@@ -229,32 +237,32 @@ void BannerPage::installReporters()
 {
     // The top frame is reported by the page's own load signals; every frame
     // below it reports its address once its document is ready. A frame whose
-    // navigation failed holds the engine's error page; so does one answered
-    // 400 or more with an empty body. One answered so with a body shows it
-    // as a document: the engine tells nothing of a frame's status.
-    scripts().insert(programScript(u"frame-report"_s, QWebEngineScript::DocumentReady,
-        u"(function(){ if (window !== window.top) console.log('%1 frame ' + window.location.href); })();"_s
-            .arg(m_token)));
+    // navigation failed (refused, reset, closed without an answer) holds the
+    // engine's error page. One answered 400 or more shows what came: with a
+    // body, a document; with none, an empty document at its address, as for
+    // an empty 200, for the engine tells nothing of a frame's status. Its
+    // answer had no body then, which is what the frame says: an empty answer
+    // shows nothing, and counts as a failure.
+    scripts().insert(programScript(u"frame-report"_s, QWebEngineScript::DocumentReady, uR"((function () {
+if (window === window.top) return;
+const answer = performance.getEntriesByType('navigation')[0];
+const empty = /^https?:$/.test(location.protocol) && answer && answer.responseEnd > 0
+    && answer.encodedBodySize === 0;
+console.log('%1 ' + (empty ? 'empty-frame ' : 'frame ') + location.href);
+})();)"_s.arg(m_token)));
 
     // Every new top document says so. Every document tells when it begins to
-    // handle a real press of a button or a key (not a repeat), and when it
-    // has handled the release: after the release's task, which runs its
-    // handlers and default actions (a link followed, a window opened).
-    // Listening on the window before any script of the page, it hears every
-    // such event first.
-    scripts().insert(programScript(u"action-report"_s, QWebEngineScript::DocumentCreation, uR"((function () {
-const tell = what => console.log('%1 ' + what);
+    // handle a real press of a button or a key (not a repeat). Listening on
+    // the window before any script of the page, it hears every such event
+    // first.
+    scripts().insert(programScript(u"action-report"_s, QWebEngineScript::DocumentCreation,
+        u"(function () {\n"_s + keeper.toString() + uR"(const tell = what => console.log('%1 ' + what);
 if (window === window.top) tell('document');
-const on = (type, handle) => window.addEventListener(type, e => { if (e.isTrusted) handle(e); }, true);
-const afterTask = () => {
-    const c = new MessageChannel();
-    c.port1.onmessage = () => { c.port1.close(); tell('end'); };
-    c.port2.postMessage(0);
-};
-on('pointerdown', () => tell('begin'));
-on('keydown', e => { if (!e.repeat) tell('begin'); });
-on('pointerup', afterTask);
-on('keyup', afterTask);
+const begin = e => { if (e.isTrusted && !e.repeat) tell('begin'); };
+keep(w => {
+  w.addEventListener('pointerdown', begin, true);
+  w.addEventListener('keydown', begin, true);
+});
 })();)"_s.arg(m_token)));
 }
 
@@ -264,26 +272,40 @@ void BannerPage::installClipboardGuard()
     // click: its copy and cut handlers never run (they could put anything
     // there), no text of it is ever selected (a selection is the X primary
     // selection, and what a copy would take), and so a copy finds nothing.
-    // Runs before the page's scripts, in a world of its own.
-    scripts().insert(programScript(u"clipboard-guard"_s, QWebEngineScript::DocumentCreation, uR"((function () {
-  const clear = () => {
-    const s = document.getSelection();
-    if (s && s.rangeCount) s.removeAllRanges();
-    const e = document.activeElement;
-    if (e && typeof e.selectionEnd === 'number' && e.selectionStart !== e.selectionEnd)
-      try { e.setSelectionRange(e.selectionEnd, e.selectionEnd); } catch (x) {}
-  };
+    // Runs before the page's scripts, in a world of its own. A handler the
+    // page set on a rewritten document before the guard came back may run
+    // first: what it put in the event's data is taken out again.
+    scripts().insert(programScript(u"clipboard-guard"_s, QWebEngineScript::DocumentCreation,
+        u"(function () {\n"_s + keeper.toString() + uR"(const clear = w => {
+  const s = w.getSelection();
+  if (s && s.rangeCount) s.removeAllRanges();
+  const e = w.document.activeElement;
+  if (e && typeof e.selectionEnd === 'number' && e.selectionStart !== e.selectionEnd)
+    try { e.setSelectionRange(e.selectionEnd, e.selectionEnd); } catch (x) {}
+};
+const stop = e => {
+  e.stopImmediatePropagation();
+  try { if (e.clipboardData) e.clipboardData.clearData(); } catch (x) {}
+  clear(e.currentTarget);
+};
+const cleared = e => clear(e.currentTarget);
+const refused = e => e.preventDefault();
+const styles = new WeakMap();
+keep((w, d) => {
   for (const type of ['copy', 'cut', 'beforecopy', 'beforecut'])
-    window.addEventListener(type, e => { e.stopImmediatePropagation(); clear(); }, true);
-  document.addEventListener('selectionchange', clear, true);
-  window.addEventListener('select', clear, true);
-  document.addEventListener('selectstart', e => e.preventDefault(), true);
-  const style = () => {
-    const s = document.createElement('style');
-    s.textContent = '*, *::before, *::after { user-select: none !important; -webkit-user-select: none !important; }';
-    (document.head || document.documentElement).appendChild(s);
-  };
-  if (document.documentElement) style(); else document.addEventListener('DOMContentLoaded', style);
+    w.addEventListener(type, stop, true);
+  w.addEventListener('selectionchange', cleared, true);
+  w.addEventListener('select', cleared, true);
+  w.addEventListener('selectstart', refused, true);
+  let style = styles.get(d);
+  if (!style) {
+    style = d.createElement('style');
+    style.textContent = '*, *::before, *::after { user-select: none !important; -webkit-user-select: none !important; }';
+    styles.set(d, style);
+  }
+  if (!style.isConnected && d.documentElement)
+    (d.head || d.documentElement).appendChild(style);
+});
 })();)"_s));
 }
 
@@ -296,7 +318,9 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_topEnded = true;
-        if (info.isErrorPage())
+        // The engine does not ask before the top frame goes to about:blank:
+        // such a move is not refused but fails.
+        if (info.isErrorPage() || !onMakersHost(info.url()))
             endRenderer();
         else
             m_events.documentComplete();
@@ -337,11 +361,9 @@ void BannerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const Q
             m_action = Action::Open;
     } else if (report == u"document") {
         // A new top document: no action on the one before goes on.
-        m_action = Action::None;
-    } else if (report == u"end") {
-        // An action begun since waits for its own end.
-        if (m_action != Action::Started)
-            m_action = Action::None;
+        endAction();
+    } else if (report.startsWith(u"empty-frame ")) {
+        m_events.navigateError();
     } else if (report.startsWith(u"frame ")) {
         const QUrl frame(report.sliced(6).toString());
         if (frame.scheme() == errorPageScheme)
@@ -381,7 +403,7 @@ bool BannerPage::acceptTopMove(const QUrl &url, NavigationType type)
     case NavigationTypeFormSubmitted:
         // While the page handles the user's action, a link or a move by
         // script goes to the desktop, the first one only; the strip stays.
-        if (m_action == Action::Open || m_action == Action::Spent) {
+        if (acting()) {
             handOff(url);
             return false;
         }
@@ -397,47 +419,72 @@ bool BannerPage::acceptTopMove(const QUrl &url, NavigationType type)
     return onMakersHost(url);
 }
 
-QWebEnginePage *BannerPage::createWindow(WebWindowType)
-{
-    // Nothing is opened inside the program.
-    return nullptr;
-}
-
 void BannerPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
     // A new window is never opened here. One the page opens while it handles
     // the user's action (the engine, too, sees the user behind it) goes to
     // the desktop, if it is the action's first address; any other is dropped.
-    if (request.isUserInitiated())
-        handOff(request.requestedUrl());
+    if (!request.isUserInitiated() || m_action != Action::Open || !acting())
+        return;
+    const QUrl url = request.requestedUrl();
+    if (isWebAddress(url)) {
+        handOff(url);
+        return;
+    }
+    // One opened empty (the engine names it about:blank, with #blocked when
+    // the page gave no address at all) is kept out of sight until the page
+    // sends it on.
+    const bool empty = url.isEmpty() || (url.scheme() == u"about" && url.path() == u"blank");
+    if (empty && !m_newWindow) {
+        m_newWindow = new HandOffWindow(profile(), this);
+        connect(m_newWindow, &HandOffWindow::addressAsked, this, &BannerPage::handOff);
+        request.openIn(m_newWindow);
+    }
 }
 
 bool BannerPage::handOff(const QUrl &url)
 {
-    if (m_action != Action::Open || !isWebAddress(url))
+    if (m_action != Action::Open || !acting() || !isWebAddress(url))
         return false;
     m_action = Action::Spent;
+    dropNewWindow();
     if (m_events.openLink)
         m_events.openLink(url);
     return true;
 }
 
-// No dialog ever opens over the key.
-void BannerPage::javaScriptAlert(const QUrl &, const QString &) {}
-
-bool BannerPage::javaScriptConfirm(const QUrl &, const QString &)
+void BannerPage::beginAction()
 {
-    return false;
+    endAction();
+    m_action = Action::Started;
 }
 
-bool BannerPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+void BannerPage::releaseAction()
 {
-    return false;
+    if (m_action == Action::None || !m_actionEnd.isForever())
+        return;
+    m_actionEnd.setRemainingTime(actionAfterRelease);
+    m_actionTimer.start(actionAfterRelease);
 }
 
-QStringList BannerPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+void BannerPage::endAction()
 {
-    return {};
+    m_action = Action::None;
+    m_actionEnd = QDeadlineTimer(QDeadlineTimer::Forever);
+    m_actionTimer.stop();
+    dropNewWindow();
+}
+
+void BannerPage::dropNewWindow()
+{
+    if (m_newWindow)
+        m_newWindow->deleteLater();
+    m_newWindow = nullptr;
+}
+
+bool BannerPage::acting() const
+{
+    return (m_action == Action::Open || m_action == Action::Spent) && !m_actionEnd.hasExpired();
 }
 
 } // namespace Orvela

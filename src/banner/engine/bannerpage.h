@@ -1,24 +1,28 @@
 #pragma once
 
+#include "banner/engine/silentpage.h"
 #include "banner/webbannermodule.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QWebEnginePage>
+#include <QPointer>
+#include <QTimer>
 
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 
 namespace Orvela {
 
-// The page of one banner strip. The remote page is untrusted: it opens no
-// window or dialog and gets no permission. Its top frame goes wherever the
+class HandOffWindow;
+
+// The page of one banner strip, a silent page. Its top frame goes wherever the
 // page sends it on the makers' host (the host and port of the address it
 // started with) and nowhere else; its frames go anywhere on the web. Each
-// action of the user on the strip may hand one web address to the desktop.
-// It is muted, cannot zoom, keep the focus or flood this process, and a
-// dead renderer counts as a failed page. Reports the completion and failure
+// action of the user on the strip may hand one web address to the desktop:
+// the first one the page asks for, until a while after the action's release.
+// It cannot zoom, keep the focus or flood this process, and a dead renderer counts as a failed page. Reports the completion and failure
 // of the page's and of every frame's document.
-class BannerPage : public QWebEnginePage
+class BannerPage : public SilentPage
 {
     Q_OBJECT
 public:
@@ -34,20 +38,15 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage *createWindow(WebWindowType type) override;
-    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
-    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
-    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
-                          const QString &defaultValue, QString *result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                   int lineNumber, const QString &sourceID) override;
-    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
-                            const QStringList &acceptedMimeTypes) override;
 
 private:
     // Where the user's last click or key on the strip stands. The page
     // handles an action in its own process; its scripts report when that
-    // handling begins and when it has ended.
+    // handling begins. It ends a while after its release (the page may open
+    // its address from a timer, a promise or a message), or at the next
+    // action, whichever comes first.
     enum class Action {
         None,    // nothing under way: nothing goes to the desktop
         Started, // the user acted; the page has not begun to handle it
@@ -62,6 +61,12 @@ private:
     bool onMakersHost(const QUrl &url) const;
     bool acceptTopMove(const QUrl &url, NavigationType type);
     bool handOff(const QUrl &url);
+    void beginAction();
+    void releaseAction();
+    void endAction();
+    void dropNewWindow();
+    // The action is under way, its address given or not.
+    bool acting() const;
     // Moves the focus from inside the strip to the window's next (or
     // previous) control; false when there is none.
     bool leaveStrip(QWidget *from, bool next);
@@ -73,6 +78,11 @@ private:
     // The top frame's current load has ended (completed or failed).
     bool m_topEnded = false;
     Action m_action = Action::None;
+    // When the action ends: forever until its release.
+    QDeadlineTimer m_actionEnd{QDeadlineTimer::Forever};
+    QTimer m_actionTimer;
+    // An empty window the page opened during the action, until it is sent on.
+    QPointer<HandOffWindow> m_newWindow;
     // Marks the reporters' messages; the page's own scripts cannot read it,
     // so they cannot pass for a frame or for the user.
     QString m_token;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -63,13 +64,31 @@ void setEngineSwitches()
         flags.replace(*features, *features + ",AudioServiceOutOfProcess");
     add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    // The engine's start-up report; QT_LOGGING_RULES still wins when set.
-    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
 }
 
 // What the engine's switches are set in, put back as it was once the engine
 // runs, so that the programs it starts later do not get them either.
-constexpr const char *switchVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS"};
+constexpr const char *switchVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "QT_XCB_GL_INTEGRATION",
+                                           "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"};
+
+// The engine asks the window system whether OpenGL may be used from its
+// threads as it starts, which would load the OpenGL driver (on X through the
+// GLX or EGL integration, on Wayland through EGL) only to be told what is
+// never used: its views draw in software. The window system's OpenGL is
+// turned off while it starts; the window system reads the variables once,
+// when OpenGL is first asked for, and nothing of the program draws with it.
+void turnOffWindowSystemOpenGL()
+{
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+}
+
+// The engine's start-up report; while it starts, the engine's and Wayland's
+// reports that there is no OpenGL, which is what it is meant to find.
+// QT_LOGGING_RULES still wins when set.
+constexpr auto quietStartRules =
+    "qt.webenginecontext.info=false\ndefault.warning=false\nqt.qpa.wayland.warning=false"_L1;
+constexpr auto quietRules = "qt.webenginecontext.info=false"_L1;
 
 // What the engine reads, as long as it runs, from the process's
 // environment: HOME, where NSS makes its certificate store (~/.pki/nssdb)
@@ -193,6 +212,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     const QList<SavedVariable> switches = saveVariables(std::begin(switchVariables), std::end(switchVariables));
     m_runVariables = saveVariables(std::begin(runVariables), std::end(runVariables));
     setEngineSwitches();
+    turnOffWindowSystemOpenGL();
     if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
         qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
     // Where the sound client makes its folder, were it asked for one after
@@ -206,7 +226,9 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
         Q_UNUSED(registered);
     }
     // The engine starts with its first profile and reads its switches then.
+    QLoggingCategory::setFilterRules(quietStartRules);
     withQuietStandardError([this] { delete createProfile(this); });
+    QLoggingCategory::setFilterRules(quietRules);
     restoreVariables(switches);
 }
 
@@ -261,6 +283,31 @@ void WebBannerSessionObject::navigate(QWidget *view, const QUrl &address)
     if (auto *web = qobject_cast<QWebEngineView *>(view))
         if (auto *page = qobject_cast<BannerPage *>(web->page()))
             page->start(address);
+}
+
+void WebBannerSessionObject::stop(QWidget *view)
+{
+    auto *web = qobject_cast<QWebEngineView *>(view);
+    if (!web)
+        return;
+    QWebEnginePage *page = web->page();
+    // Scripts first, so that nothing of the page answers its own end; then
+    // out of sight, no load under way, and the page frozen in every process
+    // it runs in: no timer fires, no task runs.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    web->hide();
+    page->triggerAction(QWebEnginePage::Stop);
+    page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void WebBannerSessionObject::release(QWidget *view)
+{
+    // Its renderer is ended first, while the page still holds it: a renderer
+    // kept busy by its page would not take the page's end in time.
+    if (auto *web = qobject_cast<QWebEngineView *>(view))
+        if (const qint64 pid = web->page()->renderProcessPid(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    delete view;
 }
 
 } // namespace Orvela

@@ -41,6 +41,8 @@ public:
 
     QWidget *createView(QWidget *parent, WebBannerEvents events) override;
     void navigate(QWidget *view, const QUrl &address) override;
+    void stop(QWidget *view) override;
+    void release(QWidget *view) override;
 
 private:
     QWebEngineProfile *createProfile(QObject *parent);
