@@ -12,9 +12,10 @@ namespace Orvela {
 
 // The most memory one banner's renderer may hold (resident, its own and what
 // it shares with the program): far above what a banner page needs, script
-// heap, pictures and canvases together. A renderer past it is ended and its
-// strip goes offline.
-inline constexpr int rendererMemoryMiB = 512;
+// heap, pictures and canvases together, and above the 550 MiB that the
+// document of a 20 MB page takes at its height. A renderer past it is ended
+// and its strip goes offline.
+inline constexpr int rendererMemoryMiB = 768;
 
 // What the banner strip hears from the engine's web view.
 struct WebBannerEvents {
