@@ -3,7 +3,7 @@
 // figures: first paint of f1, Next and Back to the next window painted, peak
 // memory of all processes of a run, and renderer processes after the step
 // changes.
-//   bench_banner [runs=7] [steps=20] [long-steps=100]
+//   bench_banner [runs=7] [steps=20] [long-steps=100] [pause-ms=0]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,6 +123,8 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
     const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
     const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");
+    // How long each window is left alone once settled before the next click.
+    const QString pause = QString::fromLatin1(argc > 4 ? argv[4] : "0");
     const QString child = QStringLiteral(BENCH_CHILD);
 
     const int quiet = engineProcessCount();
@@ -132,7 +134,7 @@ int main(int argc, char *argv[])
         // Either goes first in turn.
         const QStringList order = i % 2 ? QStringList{u"web"_s, u"bare"_s} : QStringList{u"bare"_s, u"web"_s};
         for (const QString &mode : order) {
-            const Run run = runChild(child, {mode, u"now"_s, steps}, quiet);
+            const Run run = runChild(child, {mode, u"now"_s, steps, pause}, quiet);
             for (auto it = run.figures.cbegin(); it != run.figures.cend(); ++it)
                 figures[mode][it.key()].append(it.value());
             peaks[mode].append(run.peakKiB / 1024.0);
@@ -158,8 +160,8 @@ int main(int argc, char *argv[])
     };
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const QString bare = u"bare"_s, web = u"web"_s, oneView = u"webview"_s;
-    std::printf("runs: %d of each, alternating; %s step changes each way per run\n", runs,
-                qPrintable(steps));
+    std::printf("runs: %d of each, alternating; %s step changes each way per run, %s ms pause before each\n",
+                runs, qPrintable(steps), qPrintable(pause));
     std::printf("median [min-max] over the runs; ms, memory in MiB\n");
     std::printf("%-28s %-20s %-20s %-20s %6s  %s\n", "figure", "bare", "web", "one-view web",
                 "ratio", "of");
@@ -169,6 +171,16 @@ int main(int argc, char *argv[])
         ratio(fig(web, "next_median_ms"), fig(bare, "next_median_ms")), "web/bare, target 1.2");
     row("step change, Back", figures[bare]["back_median_ms"], figures[web]["back_median_ms"], {},
         ratio(fig(web, "back_median_ms"), fig(bare, "back_median_ms")), "web/bare, target 1.2");
+    // Where a step change's time goes, and what the C library and the kernel
+    // cost on the main thread after the step changes.
+    for (const auto &[name, key] : {std::pair{"  to the window left gone", "leave_median_ms"},
+                                    std::pair{"  to the next made, shown", "make_median_ms"},
+                                    std::pair{"  to its first expose", "expose_median_ms"},
+                                    std::pair{"malloc+free x1000, us", "malloc_probe_us"},
+                                    std::pair{"unmap 1.25 MiB, us", "unmap_probe_us"},
+                                    std::pair{"threads", "threads"}})
+        row(name, figures[bare][key], figures[web][key], {}, ratio(fig(web, key), fig(bare, key)),
+            "web/bare");
     row("banner's first page", {}, figures[web]["banner_online_ms"], figures[oneView]["first_page_ms"],
         ratio(fig(web, "banner_online_ms"), fig(oneView, "first_page_ms")),
         "web/one-view, target 0.5");
