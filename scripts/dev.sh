@@ -12,7 +12,7 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVELA_BUILD_DIR:-$here/build}
 
-packages="cmake ninja-build g++ pkg-config file dpkg-dev debhelper \
+packages="cmake ninja-build build-essential pkg-config file dpkg-dev debhelper \
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxkbcommon-dev \
     qt6-webengine-dev qt6-webengine-dev-tools qt6-translations-l10n \
     fonts-dejavu-core xdg-utils \
@@ -75,9 +75,12 @@ test)
         exit
     fi
     configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON
+    # Both suites run even when the first fails.
+    status=0
     for dir in "$build" "$build-sanitize"; do
-        run_tests "$dir"
+        run_tests "$dir" || status=1
     done
+    exit "$status"
     ;;
 *)
     echo "usage: $0 run | test [NAME]" >&2

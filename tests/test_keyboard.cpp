@@ -464,9 +464,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget *target = window->control(control);
         QVERIFY(target);
-        tabTo(control);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(tabTo(control));
         const QRect r(target->mapTo(window.get(), QPoint(0, 0)), target->size());
         QTest::qWait(50);
         const QImage focused = screenshot(window.get()).copy(r);
