@@ -1,7 +1,7 @@
 // One run of the key's windows: "bare" with the inert banner (a bare Qt
 // window with the same controls), "web" with the engine's banner as the
 // program has it. Prints its figures as "key value" lines.
-//   bench_banner_child bare|web <start-ns> <steps>
+//   bench_banner_child bare|web <start-ns> <steps> [pause-ms]
 // With "flood" the page logs to the console in a tight loop once shown, and
 // the program's own resident memory is printed at the first paint, when the
 // page is shown, and its largest and last value over <steps> seconds.
@@ -25,8 +25,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
 
 using namespace Orvela;
 using namespace Qt::StringLiterals;
@@ -52,8 +57,14 @@ public:
     // page was shown.
     qint64 onlineAt = 0;
 
+    // When a step window was last shown (its making done, its first expose
+    // still to come).
+    qint64 shownAt = 0;
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Show && qobject_cast<StepWindow *>(watched))
+            shownAt = nowNs();
         if (event->type() == QEvent::Hide && watched->objectName() == u"offlineimg") {
             if (QWidget *window = static_cast<QWidget *>(watched)->window(); window && window->isVisible())
                 onlineAt = nowNs();
@@ -139,6 +150,63 @@ double ownRssMiB()
     return 0;
 }
 
+// The threads of this process.
+int ownThreads()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return 0;
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// What a window's making and end cost in the C library and the kernel,
+// taken on the main thread as it is after the step changes: malloc and free
+// of small blocks, in microseconds per thousand, and the unmapping of a
+// window-sized block once touched (the end of a backing store), in
+// microseconds.
+double mallocProbeUs()
+{
+    QList<double> rounds;
+    std::vector<void *> blocks(1000);
+    unsigned seed = 1;
+    for (int round = 0; round < 50; ++round) {
+        const qint64 t0 = nowNs();
+        for (void *&block : blocks) {
+            seed = seed * 1103515245 + 12345;
+            block = std::malloc(16 + (seed >> 16) % 2048);
+        }
+        for (void *block : blocks)
+            std::free(block);
+        rounds.append((nowNs() - t0) / 1e3);
+    }
+    return medianOf(rounds);
+}
+
+double unmapProbeUs()
+{
+    constexpr size_t size = 1280 * 1024; // a 640 x 512 window, 32 bits a pixel
+    QList<double> rounds;
+    for (int round = 0; round < 50; ++round) {
+        void *block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return 0;
+        std::memset(block, 1, size);
+        const qint64 t0 = nowNs();
+        ::munmap(block, size);
+        rounds.append((nowNs() - t0) / 1e3);
+    }
+    return medianOf(rounds);
+}
+
 void print(const char *key, double value)
 {
     std::printf("%s %.3f\n", key, value);
@@ -153,6 +221,8 @@ int main(int argc, char *argv[])
     const bool flood = argc > 1 && QByteArray(argv[1]) == "flood";
     const bool web = argc > 1 && (QByteArray(argv[1]) == "web" || flood);
     const int steps = argc > 3 ? QByteArray(argv[3]).toInt() : 20;
+    // How long the user waits on a window once it is settled, in ms.
+    const int pause = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -217,18 +287,30 @@ int main(int argc, char *argv[])
 
     // Next to f1ab and Back to f1, each timed from the click to the new
     // window's first paint, and to its page shown.
-    QList<double> next, back, later;
+    QList<double> next, back, later, leaving, making, exposing;
     for (int i = 0; i < steps; ++i) {
         for (bool forward : {true, false}) {
+            if (pause > 0) {
+                QElapsedTimer waited;
+                waited.start();
+                waitFor([&] { return waited.elapsed() >= pause; });
+            }
             StepWindow *before = current();
             if (forward)
                 chooseFirst(before);
             QWidget *button = before->control(forward ? u"ileri" : u"geri");
+            qint64 goneAt = 0;
+            QObject::connect(before, &QObject::destroyed, [&goneAt] { goneAt = nowNs(); });
             const qint64 t0 = nowNs();
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             if (!waitFor([&] { return watch.painted && watch.painted != before; }))
                 return 3;
             (forward ? next : back).append((watch.paintedAt - t0) / 1e6);
+            // The step's parts: to the window left gone, to the next one
+            // made and shown, to its first expose painted.
+            leaving.append((goneAt - t0) / 1e6);
+            making.append((watch.shownAt - goneAt) / 1e6);
+            exposing.append((watch.paintedAt - watch.shownAt) / 1e6);
             if (!waitFor(settled))
                 return 4;
             if (web)
@@ -245,6 +327,12 @@ int main(int argc, char *argv[])
     if (!later.isEmpty())
         print("later_page_median_ms", later.at(later.size() / 2));
     print("step_changes", next.size() + back.size());
+    print("leave_median_ms", medianOf(leaving));
+    print("make_median_ms", medianOf(making));
+    print("expose_median_ms", medianOf(exposing));
+    print("threads", ownThreads());
+    print("malloc_probe_us", mallocProbeUs());
+    print("unmap_probe_us", unmapProbeUs());
     print("renderers", BannerTesting::rendererProcesses());
     return 0;
 }

@@ -3,8 +3,9 @@
 // figures: first paint of f1, Next and Back to the next window painted, peak
 // memory of all processes of a run, and renderer processes after the step
 // changes. Given the child of another build (the one before a change), runs
-// its web banner too, in the same alternation, as a third column.
-//   bench_banner [runs=7] [steps=20] [long-steps=100] [before-child]
+// its web banner too, in the same alternation, as a third column ("-" for
+// none). With a pause, each window is left alone that long before its click.
+//   bench_banner [runs=7] [steps=20] [long-steps=100] [before-child|-] [pause-ms=0]
 // With "memory": one run for each kind of memory a page can take without
 // end, with the engine module of this build or of the folder given.
 //   bench_banner memory [seconds=20] [module folder]
@@ -163,8 +164,10 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
     const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
     const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");
+    // How long each window is left alone once settled before the next click.
+    const QString pause = QString::fromLatin1(argc > 5 ? argv[5] : "0");
     const QString child = QStringLiteral(BENCH_CHILD);
-    const QString beforeChild = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    const QString beforeChild = argc > 4 && QByteArray(argv[4]) != "-" ? QString::fromLocal8Bit(argv[4]) : QString();
     QStringList modes{u"bare"_s, u"web"_s};
     if (!beforeChild.isEmpty())
         modes.append(u"before"_s);
@@ -178,8 +181,8 @@ int main(int argc, char *argv[])
         std::rotate(order.begin(), order.begin() + i % modes.size(), order.end());
         for (const QString &mode : order) {
             const bool before = mode == u"before";
-            const Run run = runChild(before ? beforeChild : child, {before ? u"web"_s : mode, u"now"_s, steps},
-                                     quiet);
+            const Run run = runChild(before ? beforeChild : child,
+                                     {before ? u"web"_s : mode, u"now"_s, steps, pause}, quiet);
             for (auto it = run.figures.cbegin(); it != run.figures.cend(); ++it)
                 figures[mode][it.key()].append(it.value());
             peaks[mode].append(run.peakKiB / 1024.0);
@@ -205,8 +208,8 @@ int main(int argc, char *argv[])
     };
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     const QString bare = u"bare"_s, web = u"web"_s, oneView = u"webview"_s;
-    std::printf("runs: %d of each, alternating; %s step changes each way per run\n", runs,
-                qPrintable(steps));
+    std::printf("runs: %d of each, alternating; %s step changes each way per run, %s ms pause before each\n",
+                runs, qPrintable(steps), qPrintable(pause));
     std::printf("median [min-max] over the runs; ms, memory in MiB\n");
     std::printf("%-28s %-20s %-20s %-20s %6s  %s\n", "figure", "bare", "web", "one-view web",
                 "ratio", "of");
@@ -216,6 +219,16 @@ int main(int argc, char *argv[])
         ratio(fig(web, "next_median_ms"), fig(bare, "next_median_ms")), "web/bare, target 1.2");
     row("step change, Back", figures[bare]["back_median_ms"], figures[web]["back_median_ms"], {},
         ratio(fig(web, "back_median_ms"), fig(bare, "back_median_ms")), "web/bare, target 1.2");
+    // Where a step change's time goes, and what the C library and the kernel
+    // cost on the main thread after the step changes.
+    for (const auto &[name, key] : {std::pair{"  to the window left gone", "leave_median_ms"},
+                                    std::pair{"  to the next made, shown", "make_median_ms"},
+                                    std::pair{"  to its first expose", "expose_median_ms"},
+                                    std::pair{"malloc+free x1000, us", "malloc_probe_us"},
+                                    std::pair{"unmap 1.25 MiB, us", "unmap_probe_us"},
+                                    std::pair{"threads", "threads"}})
+        row(name, figures[bare][key], figures[web][key], {}, ratio(fig(web, key), fig(bare, key)),
+            "web/bare");
     row("banner's first page", {}, figures[web]["banner_online_ms"], figures[oneView]["first_page_ms"],
         ratio(fig(web, "banner_online_ms"), fig(oneView, "first_page_ms")),
         "web/one-view, target 0.5");
