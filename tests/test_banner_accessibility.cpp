@@ -172,10 +172,12 @@ private Q_SLOTS:
         // The engine's offscreen helper window is not one of the program's.
         for (int i = 0; i < program->childCount(); ++i)
             QCOMPARE(program->child(i)->object(), window);
+        // There is one to leave out while the page runs; an offline strip's
+        // page has ended, and its helper may have gone with it.
         bool helperExists = false;
         for (QWindow *w : QGuiApplication::topLevelWindows())
             helperExists |= !w->isVisible();
-        QVERIFY(helperExists); // there is one to leave out
+        QVERIFY(helperExists || state == u"offline");
 
         // Tab goes round by the tab indexes; the page is met at the view's place.
         // Each stop is announced by its own name; in the strip, by the strip's,
