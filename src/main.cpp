@@ -1,4 +1,6 @@
+#include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
+#include "links/linkler.h"
 #include "navigation/keyprogram.h"
 #include "startup/commandline.h"
 #include "startup/displayprobe.h"
@@ -11,6 +13,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Taken before anything can change it: what the browser and the mail
+    // program are started with.
+    linkler::userEnvironment();
+    // Before Qt, whose accessibility asks for the session bus.
+    Orvela::startNoSessionBus();
     // Of the command line only --help and --version are read, before Qt
     // starts: they need no display.
     const Orvela::CommandLineRequest request = Orvela::readCommandLine(argc, argv);

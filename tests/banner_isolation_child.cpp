@@ -9,7 +9,9 @@
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
+#include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
+#include "links/linkler.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +24,9 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    linkler::userEnvironment();
+    Orvela::startNoSessionBus();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();

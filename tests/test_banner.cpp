@@ -9,7 +9,6 @@
 #include "banner/webbannerview.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -35,14 +34,23 @@ QByteArray colouredPage(const QByteArray &extra = {})
 
 } // namespace
 
-// Takes what the link launcher hands to the desktop.
-class LinkCatcher : public QObject
+// Takes what the link launcher hands to the desktop: the addresses a
+// stand-in xdg-open first on PATH was started with.
+class LinkCatcher
 {
-    Q_OBJECT
 public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
+    bool install() { return m_opener.install(); }
+    void clear() { m_opener.clear(); }
+    QList<QUrl> opened() const
+    {
+        QList<QUrl> urls;
+        for (const QString &call : m_opener.calls())
+            urls.append(QUrl(call.section(u':', 1)));
+        return urls;
+    }
+
+private:
+    KeyTesting::OpenerStandIn m_opener;
 };
 
 class BannerTest : public QObject
@@ -59,7 +67,10 @@ private:
     static QStringList homeFiles()
     {
         QStringList files;
-        QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System,
+        // The home folder the test started with: the engine points HOME at
+        // its private folder while it runs.
+        static const QString home = QDir::homePath();
+        QDirIterator it(home, QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
@@ -97,17 +108,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_banner.startEngine();
-        QDesktopServices::setUrlHandler(u"http"_s, &m_links, "open");
-        QDesktopServices::setUrlHandler(u"https"_s, &m_links, "open");
-        QDesktopServices::setUrlHandler(u"mailto"_s, &m_links, "open");
-        QDesktopServices::setUrlHandler(u"file"_s, &m_links, "open");
+        QVERIFY(m_links.install());
         QCOMPARE(rendererProcesses(), 0);
         m_homeFiles = homeFiles();
     }
 
     void init()
     {
-        m_links.opened.clear();
+        m_links.clear();
         m_server = std::make_unique<BannerServer>();
         QVERIFY(m_server->isListening());
     }
@@ -126,10 +134,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         // Nothing was written: no cache, no storage, no profile on disk.
         QCOMPARE(homeFiles(), m_homeFiles);
-        QDesktopServices::unsetUrlHandler(u"http"_s);
-        QDesktopServices::unsetUrlHandler(u"https"_s);
-        QDesktopServices::unsetUrlHandler(u"mailto"_s);
-        QDesktopServices::unsetUrlHandler(u"file"_s);
     }
 
     void sandboxIsNeverTurnedOffByTheProgram()
@@ -344,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(std::count_if(tops.cbegin(), tops.cend(), [](QWidget *w) { return w->isVisible(); }), 1);
         QCOMPARE(m_server->requestCount("/popup"), 0);
         QCOMPARE(m_server->requestCount("/popup2"), 0);
-        QVERIFY(m_links.opened.isEmpty());
+        QVERIFY(m_links.opened().isEmpty());
         QCOMPARE(onlyWindow(), window);
     }
 
@@ -383,15 +387,15 @@ private Q_SLOTS:
         if (opened) {
             // Clicks may reach the page before its input handling is ready.
             QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
-                                      !m_links.opened.isEmpty()),
+                                      !m_links.opened().isEmpty()),
                                      engineTimeout);
-            QCOMPARE(m_links.opened.front(), m_server->url("/elsewhere"));
+            QCOMPARE(m_links.opened().front(), m_server->url("/elsewhere"));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseClick(target, Qt::LeftButton, {}, centre),
                                       pageOf(window)->property("title") == u"clicked"_s),
                                      engineTimeout);
             QVERIFY(waitUntilIdle(window));
-            QVERIFY(m_links.opened.isEmpty());
+            QVERIFY(m_links.opened().isEmpty());
         }
         QCOMPARE(m_server->requestCount("/elsewhere"), 0);
         QCOMPARE(onlyWindow(), window);
@@ -474,7 +478,7 @@ private Q_SLOTS:
         QCOMPARE(onlyWindow(), window);
         QCOMPARE(window->stepId(), u"f1"_s);
         QCOMPARE(stripState(window), expected);
-        QVERIFY(m_links.opened.isEmpty());
+        QVERIFY(m_links.opened().isEmpty());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m_server->requestCount(bannerPath), 1);
     }

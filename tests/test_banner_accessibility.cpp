@@ -93,8 +93,10 @@ class BannerAccessibilityTest : public QObject
             else
                 QTRY_COMPARE_WITH_TIMEOUT(stripState(window), state == u"online" ? Strip::Online : Strip::Offline,
                                           engineTimeout);
-            // The engine's own widgets are in place.
-            QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
+            // The engine's own widgets are in place; an offline strip's page
+            // has ended with its renderer, and with it the widget it drew in.
+            if (state != u"offline")
+                QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->focusProxy(), engineTimeout);
         });
     }
 

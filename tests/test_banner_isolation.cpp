@@ -19,13 +19,19 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <memory>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace Orvela;
@@ -82,6 +88,108 @@ QStringList treeOf(const QString &dir)
     return entries;
 }
 
+// A throwaway certificate for 127.0.0.1 and its key: no one signed it, so
+// the engine checks it and refuses it.
+constexpr char tlsCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUTPsoJsQrz8F59vQ+70rVmeLcXJcwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxOTAwNTgyMFoYDzIxMjYxMTI1
+MDA1ODIwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATWgR/xuWy4ZMGx2d+PduaxHvdOWyI+yZT0FzNEDlzqxEzHB9hBrFL0
+A/3TbQJOh624aVtRHkUdwmVpr7I9e+Ydo2QwYjAdBgNVHQ4EFgQUS68Gb9j4Qgmv
+0idEbtZ3ipZUEqwwHwYDVR0jBBgwFoAUS68Gb9j4Qgmv0idEbtZ3ipZUEqwwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IQDsb65NjjTXjDGylr1H/I3GhcgCjCXB9hpFv3/donUMkgIgIg8qd3mYcI3Yq468
+TVGyHbM8vKfxp4QIicLmgd9arzY=
+-----END CERTIFICATE-----
+)";
+constexpr char tlsKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg633IYMMotxBV99Uc
+McbWax5qs8o/PloX05tiq6SjCk+hRANCAATWgR/xuWy4ZMGx2d+PduaxHvdOWyI+
+yZT0FzNEDlzqxEzHB9hBrFL0A/3TbQJOh624aVtRHkUdwmVpr7I9e+Yd
+-----END PRIVATE KEY-----
+)";
+
+// An https server on 127.0.0.1 (a free port) that sends its certificate
+// in a full handshake and answers any request with a page; counts the
+// handshakes begun.
+class TlsServer : public QSslServer
+{
+public:
+    TlsServer()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(QByteArray(tlsCertificate)));
+        tls.setPrivateKey(QSslKey(QByteArray(tlsKey), QSsl::Ec));
+        setSslConfiguration(tls);
+        connect(this, &QSslServer::startedEncryptionHandshake, this, [this] { ++handshakes; });
+        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    int handshakes = 0;
+};
+
+// Runs xdotool while this process goes on handling its events: the X
+// server may wait on this process (its pop-ups grab the pointer).
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(u"xdotool"_s, arguments);
+    return QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000)
+           && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A pointer move or a click of the X server (XTest, as xdotool sends
+// them), where a user's would come from.
+bool pointerTo(const QPoint &global)
+{
+    const bool moved = xdotool({u"mousemove"_s, QString::number(global.x()), QString::number(global.y())});
+    // Its motion reaches this process through the X server.
+    QTest::qWait(50);
+    return moved;
+}
+
+bool realClick(const QPoint &global)
+{
+    return pointerTo(global) && xdotool({u"click"_s, u"1"_s});
+}
+
+// The living children of this process that are not in before, with their
+// command lines.
+QStringList newChildren(const QSet<qint64> &before)
+{
+    QStringList found;
+    const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() != getpid() || fields.value(0) == "Z" || before.contains(pid.toLongLong()))
+            continue;
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        cmdline.open(QIODevice::ReadOnly);
+        found << pid + u": "_s + QString::fromLocal8Bit(cmdline.readAll().replace('\0', ' '));
+    }
+    return found;
+}
+
+QSet<qint64> childrenNow()
+{
+    QSet<qint64> children;
+    for (const QString &entry : newChildren({})) {
+        children.insert(entry.section(u':', 0, 0).toLongLong());
+    }
+    return children;
+}
+
 } // namespace
 
 class BannerIsolationTest : public QObject
@@ -92,7 +200,13 @@ class BannerIsolationTest : public QObject
     BannerFixture m_banner;
     std::unique_ptr<BannerServer> m_server;
     QHash<QString, QString> m_startEnvironment;
+    // The whole environment before the engine started.
+    QProcessEnvironment m_userEnvironment;
+    // The home folder the test started with: the engine points HOME at its
+    // private folder while it runs.
+    QString m_home;
     QStringList m_homeTree;
+    QStringList m_runtimeTree;
     QStringList m_tempTree;
 
     // f1 with its banner on the test server, or nullptr when it does not come.
@@ -193,7 +307,10 @@ private Q_SLOTS:
         QVERIFY(m_opener.install());
         m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
-        m_homeTree = treeOf(QDir::homePath());
+        m_home = QDir::homePath();
+        m_homeTree = treeOf(m_home);
+        m_runtimeTree = treeOf(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        m_userEnvironment = QProcessEnvironment::systemEnvironment();
         m_tempTree = treeOf(QDir::tempPath());
     }
 
@@ -211,15 +328,18 @@ private Q_SLOTS:
         QVERIFY(stepWindows().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
         m_server.reset();
-        // Nothing written under the home folder, whatever the page did.
-        QCOMPARE(treeOf(QDir::homePath()), m_homeTree);
+        // Nothing written under the home folder, whatever the page did, nor
+        // in the runtime folder (the sound server's files).
+        QCOMPARE(treeOf(m_home), m_homeTree);
+        const QStringList runtimeTree = treeOf(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QVERIFY2(runtimeTree == m_runtimeTree, qPrintable(runtimeTree.join(u' ')));
     }
 
     void cleanupTestCase()
     {
         m_banner.stopEngine();
         QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
-        QCOMPARE(treeOf(QDir::homePath()), m_homeTree);
+        QCOMPARE(treeOf(m_home), m_homeTree);
         // The engine's private folder went with it; nothing else was left.
         QCOMPARE(treeOf(QDir::tempPath()), m_tempTree);
     }
@@ -331,6 +451,80 @@ private Q_SLOTS:
             QTest::qWait(10);
         }
         QVERIFY(nextAnswers(window));
+        QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
+    }
+
+    // Pop-ups of the page's controls, opened by real clicks of the X
+    // server, and the tooltip of a title shown on hover alone: none of them
+    // shows over the key, and a real click on İLERİ changes the step.
+    void popupsStayOffTheKey_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("click"); // false: the pointer rests on the page
+        const QByteArray options = "<option>Seçiniz</option><option>Lütfen birini seçiniz</option>"
+                                   "<option style='font-weight:bold'>İLERİ ➜</option><option>a</option>"
+                                   "<option>b</option><option>c</option><option>d</option><option>e</option>";
+        QTest::newRow("select list at the right end")
+            << "<select id='t' style='position:fixed;left:auto;right:0;top:0;width:94px;height:64px'>" + options
+                   + "</select>" << true;
+        QTest::newRow("select list")
+            << "<select id='t' style='position:fixed;left:0;top:0;width:200px;height:64px'>" + options
+                   + "</select>" << true;
+        QTest::newRow("date picker")
+            << QByteArray("<input id='t' type='date' style='position:fixed;left:0;top:0;width:200px;height:64px'>")
+            << true;
+        QTest::newRow("time input")
+            << QByteArray("<input id='t' type='time' style='position:fixed;left:0;top:0;width:200px;height:64px'>")
+            << true;
+        QTest::newRow("colour picker")
+            << QByteArray("<input id='t' type='color' style='position:fixed;left:0;top:0;width:472px;height:64px'>")
+            << true;
+        QTest::newRow("title tooltip")
+            << QByteArray("<div id='t' title='Seçim yapılmadı! Lütfen birini seçiniz !'"
+                          " style='position:fixed;left:0;top:0;width:472px;height:64px'></div>")
+            << false;
+    }
+
+    void popupsStayOffTheKey()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, click);
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+            body + "<script>const e = document.getElementById('t');"
+                   " e.addEventListener('pointerdown', () => fetch('/report?clicked'));"
+                   " e.addEventListener('pointermove', () => fetch('/report?hovered'));</script>")));
+        StepWindow *window = startKey();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        waitOnline(window);
+        chooseOption(window, 1);
+        QWidget *strip = window->control(u"WebBrowser1");
+        // The element's middle, at the strip's right end where it is.
+        const QRect element = body.contains("right:0") ? QRect(strip->width() - 94, 0, 94, strip->height())
+                                                       : QRect(0, 0, 200, strip->height());
+        const QPoint at = strip->mapToGlobal(element.center());
+        if (click) {
+            // Once the page has noted the click: a second one would close
+            // what the first opened.
+            QTRY_VERIFY_WITH_TIMEOUT((realClick(at), QTest::qWaitFor([&] { return reports().contains(u"clicked"_s); }, 2000)),
+                                     engineTimeout);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((pointerTo(at + QPoint(reports().size() % 2, 0)), QTest::qWait(100),
+                                      reports().contains(u"hovered"_s)),
+                                     engineTimeout);
+        }
+        // Whatever the engine opens comes within this time; a tooltip after
+        // the pointer has rested for 700 ms.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
+            QVERIFY(!QToolTip::isVisible());
+            QTest::qWait(10);
+        }
+        QWidget *next = window->control(u"ileri"_s);
+        QVERIFY(realClick(next->mapToGlobal(next->rect().center())));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s, 5000);
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
     }
 
@@ -559,6 +753,10 @@ private Q_SLOTS:
             << QByteArray("<script>fetch('https://127.0.0.1:{port}/x').catch(() => {}).finally("
                           " () => report('done'));</script>")
             << false;
+        QTest::newRow("https contact, certificate checked")
+            << QByteArray("<script>fetch('https://127.0.0.1:{tlsport}/x').catch(() => {}).finally("
+                          " () => report('done'));</script>")
+            << false;
         QTest::newRow("download clicked")
             << QByteArray("<a id='t' href='/file.bin' download='reklam.bin'></a>"
                           "<script>t.addEventListener('click', () => report('done'));</script>")
@@ -575,6 +773,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(bool, click);
         body.replace("{port}", QByteArray::number(m_server->port()));
+        TlsServer tls;
+        QVERIFY(tls.isListening());
+        const bool checksCertificate = body.contains("{tlsport}");
+        body.replace("{tlsport}", QByteArray::number(tls.serverPort()));
         BannerServer::Reply file = BannerServer::Reply::large("", "reklam ", "", 8 * 1024 * 1024);
         file.contentType = "application/octet-stream";
         m_server->route("/file.bin", file);
@@ -589,7 +791,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
         QTest::qWait(1000);
-        QCOMPARE(treeOf(QDir::homePath()), m_homeTree);
+        if (checksCertificate)
+            QVERIFY(tls.handshakes > 0);
+        QCOMPARE(treeOf(m_home), m_homeTree);
         // The temporary folder has only the engine's private folder (made
         // when the engine started, before this row) more than at the start.
         const QStringList tempNow = treeOf(QDir::tempPath());
@@ -671,6 +875,40 @@ private Q_SLOTS:
             QCOMPARE(environment.contains(name), m_startEnvironment.contains(name));
     }
 
+    // The browser and the mail program get the user's environment as it was
+    // before the engine started, with nothing added or changed (the
+    // engine's own variables, HOME, a bus address, Mesa's switches).
+    void startedProgramsGetTheUsersEnvironment_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("logo") << u"logo"_s;
+        QTest::newRow("e-mail") << u"email"_s;
+    }
+
+    void startedProgramsGetTheUsersEnvironment()
+    {
+        QFETCH(QString, control);
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        waitOnline(window);
+        click(window->control(control));
+        QTRY_COMPARE(m_opener.calls().size(), 1);
+        QHash<QString, QString> given = m_opener.lastEnvironment();
+        QHash<QString, QString> expected;
+        for (const QString &name : m_userEnvironment.keys())
+            expected.insert(name, m_userEnvironment.value(name));
+        // What the opener's shell sets for itself.
+        for (const QString &name : {u"PWD"_s, u"OLDPWD"_s, u"SHLVL"_s, u"_"_s}) {
+            given.remove(name);
+            expected.remove(name);
+        }
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            QVERIFY2(expected.value(it.key(), u"(none)"_s) == it.value(),
+                     qPrintable(it.key() + u'=' + it.value()));
+        QCOMPARE(given.size(), expected.size());
+        m_opener.clear();
+    }
+
     // The program's windows with their banner in a process of their own:
     // it says nothing on standard error, online or offline, with no program
     // to open addresses with; as root without the engine's switch no engine
@@ -681,11 +919,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("keepSandboxSwitch");
         QTest::addColumn<QString>("strip");
         QTest::addColumn<int>("engineProcesses"); // -1: some
-        QTest::newRow("page loads") << u"page"_s << true << u"online"_s << -1;
-        QTest::newRow("page fails") << u"fails"_s << true << u"offline"_s << -1;
+        // Whether the child has the tests' bus address, where none answers,
+        // or none at all: a session without a bus, as root's or ssh's.
+        QTest::addColumn<bool>("busAddress");
+        QTest::newRow("page loads") << u"page"_s << true << u"online"_s << -1 << true;
+        QTest::newRow("page fails") << u"fails"_s << true << u"offline"_s << -1 << true;
+        QTest::newRow("no session bus, page loads") << u"page"_s << true << u"online"_s << -1 << false;
         if (geteuid() == 0) {
-            QTest::newRow("root without the switch, page loads") << u"page"_s << false << u"offline"_s << 0;
-            QTest::newRow("root without the switch, page fails") << u"fails"_s << false << u"offline"_s << 0;
+            QTest::newRow("root without the switch, page loads") << u"page"_s << false << u"offline"_s << 0 << true;
+            QTest::newRow("root without the switch, page fails") << u"fails"_s << false << u"offline"_s << 0 << true;
         }
     }
 
@@ -695,18 +937,37 @@ private Q_SLOTS:
         QFETCH(bool, keepSandboxSwitch);
         QFETCH(QString, strip);
         QFETCH(int, engineProcesses);
+        QFETCH(bool, busAddress);
         QTemporaryDir noOpener;
         QVERIFY(noOpener.isValid());
+        // Where libdbus looks for dbus-launch on PATH (when it is not
+        // installed), a stand-in that notes it was started to start a bus.
+        QFile launcher(noOpener.filePath(u"dbus-launch"_s));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\necho \"$*\" >> \"$0.log\"\nexit 1\n");
+        launcher.close();
+        QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"PATH"_s, noOpener.path());
         environment.remove(u"BROWSER"_s);
         if (!keepSandboxSwitch)
             environment.remove(u"QTWEBENGINE_DISABLE_SANDBOX"_s);
+        if (!busAddress)
+            environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        // What the child leaves running when it ends comes to this process.
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        const QSet<qint64> childrenBefore = childrenNow();
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(qEnvironmentVariable("ORVELA_TEST_CHILD", QStringLiteral(ORVELA_TEST_CHILD)),
                     {page, moduleDir()});
         QVERIFY(child.waitForFinished(120000));
+        // Nothing of it goes on running (its engine's helpers end as they
+        // notice it gone), and no bus was started for it.
+        QTRY_VERIFY2_WITH_TIMEOUT(newChildren(childrenBefore).isEmpty(),
+                                  qPrintable(newChildren(childrenBefore).join(u'\n')), 10000);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        QVERIFY2(!QFile::exists(launcher.fileName() + u".log"_s), "dbus-launch was started");
         const QByteArray out = child.readAllStandardOutput();
         const QByteArray err = child.readAllStandardError();
         QVERIFY2(err.isEmpty(), err.constData());

@@ -4,6 +4,7 @@
 // reaches the desktop without a click, and the strip ends where its rules
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
+#include "testing/allocatingpages.h"
 #include "support/bannerfixture.h"
 #include "testing/bannerserver.h"
 #include "testing/eventloopwatch.h"
@@ -26,6 +27,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 using namespace Orvela;
 using namespace KeyTesting;
 using namespace BannerTesting;
@@ -43,6 +46,20 @@ constexpr int turnBound = 3;
 QByteArray colouredPage(const QByteArray &extra = {})
 {
     return stripPage(extra, textInPageColour, reportScript);
+}
+
+// Resident memory of process pid that is its own or shared (RssAnon and
+// RssShmem), in MiB.
+double chargedMemoryMiB(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 kib = 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:") || line.startsWith("RssShmem:"))
+            kib += line.mid(line.indexOf(':') + 1).simplified().split(' ').front().toLongLong();
+    return kib / 1024.0;
 }
 
 // A page where the server would send the strip if it could leave; another colour.
@@ -232,6 +249,97 @@ private Q_SLOTS:
         QCOMPARE(handedToDesktop().front(),
                  u"1:http://"_s + QString::fromUtf8(Config::webHost) + u'/');
         m_opener.clear();
+    }
+
+    // Whatever kind of memory a page takes without end, its renderer ends
+    // and the strip goes offline; the next window's banner works. A
+    // watchdog of the test ends the renderer at 2 GiB (the machine has
+    // other work), which fails the row.
+    void memoryBounded_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int i = 0; i < AllocatingPages::kinds().size(); ++i)
+            QTest::newRow(AllocatingPages::kinds().at(i).name) << i;
+    }
+
+    void memoryBounded()
+    {
+        QFETCH(int, kind);
+        const AllocatingPages::Kind &allocating = AllocatingPages::kinds().at(kind);
+        BannerServer adServer(QHostAddress(u"127.0.0.2"_s));
+        if (allocating.inAdFrame) {
+            adServer.route("/ad", BannerServer::Reply::page(AllocatingPages::page(allocating.script)));
+            m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+                "<iframe style='border:0;width:472px;height:64px' src='" + adServer.origin()
+                + "/ad'></iframe>")));
+        } else {
+            m_server->route(bannerPath, BannerServer::Reply::page(AllocatingPages::page(allocating.script)));
+        }
+        BannerServer::Reply picture = BannerServer::Reply::page(AllocatingPages::bigPicture());
+        picture.contentType = "image/png";
+        m_server->route("/big.png", picture);
+
+        StepWindow *window = startKey();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/report") + adServer.requestCount("/report") > 0,
+                                 engineTimeout);
+        const qint64 pid = pageOf(window)->property("renderProcessPid").toLongLong();
+        QVERIFY(pid > 0);
+        double most = 0;
+        bool watchdog = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            most = std::max(most, chargedMemoryMiB(pid));
+            if (most > 2048 && !watchdog) {
+                watchdog = true;
+                ::kill(pid_t(pid), SIGKILL);
+            }
+        });
+        watch.start(20);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, 60000);
+        // Ended, with the window still up.
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+        watch.stop();
+        qInfo("the renderer held %.0f MiB at most", most);
+        QVERIFY2(!watchdog, "the test's watchdog ended the renderer at 2 GiB");
+
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        chooseOption(window, 1);
+        QVERIFY(clickUntil(window, "ileri", u"f1ab"_s) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
+    }
+
+    // A strip that goes offline because its page failed or misbehaved
+    // runs nothing more: the page's renderer ends, and its timer
+    // reports no more to the server.
+    void offlineMeansStopped_data()
+    {
+        const QByteArray ticks = "<script>setInterval(() => fetch('/report?tick'), 20);</script>";
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("error answer with a body") << ticks << 500;
+        QTest::newRow("not found with a body") << ticks << 404;
+        QTest::newRow("memory")
+            << ticks + "<script>onload = () => setTimeout(() => { " + AllocatingPages::kinds().at(1).script
+                   + " }, 300);</script>" << 200;
+        QTest::newRow("console flood")
+            << ticks + "<script>onload = () => setTimeout(() => { for (let n = 0; ; ++n)"
+                       " console.log('reklam ' + n); }, 300);</script>" << 200;
+    }
+
+    void offlineMeansStopped()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body), status));
+        StepWindow *window = startKey();
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(rendererProcesses(), 0, engineTimeout);
+        // Requests already under way may still arrive; then none.
+        QTest::qWait(200);
+        const int reports = m_server->requestCount("/report");
+        QTest::qWait(1000);
+        QCOMPARE(m_server->requestCount("/report"), reports);
+        QCOMPARE(stripState(window), Strip::Offline);
     }
 
     void hostileServer_data()

@@ -2,8 +2,14 @@
 // by side, in alternation, each run in a fresh process, and prints the
 // figures: first paint of f1, Next and Back to the next window painted, peak
 // memory of all processes of a run, and renderer processes after the step
-// changes.
-//   bench_banner [runs=7] [steps=20] [long-steps=100]
+// changes. Given the child of another build (the one before a change), runs
+// its web banner too, in the same alternation, as a third column.
+//   bench_banner [runs=7] [steps=20] [long-steps=100] [before-child]
+// With "memory": one run for each kind of memory a page can take without
+// end, with the engine module of this build or of the folder given.
+//   bench_banner memory [seconds=20] [module folder]
+#include "banner/webbannermodule.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,6 +77,8 @@ int engineProcessCount()
 }
 
 struct Run {
+    QByteArray name;
+    int exitCode = 0;
     QHash<QByteArray, double> figures;
     qint64 peakKiB = 0;
 };
@@ -93,9 +101,12 @@ Run runChild(const QString &program, const QStringList &args, int quietCount)
     }
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
+        if (parts.size() == 2 && parts[0] == "name")
+            run.name = parts[1];
+        else if (parts.size() == 2)
             run.figures.insert(parts[0], parts[1].toDouble());
     }
+    run.exitCode = process.exitCode();
     if (process.exitCode() != 0)
         std::fprintf(stderr, "%s exited with %d\n", qPrintable(program), process.exitCode());
     // The next run starts on a quiet machine.
@@ -117,22 +128,58 @@ double median(QList<double> values)
 
 } // namespace
 
+// The largest memory under each kind of allocation, one fresh run each.
+int memoryRuns(int seconds, const QString &moduleDir)
+{
+    const int quiet = engineProcessCount();
+    std::printf("%-30s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "renderer", "all", "program",
+                "renderers", "offline_ms", "after_bound", "watchdog");
+    for (int kind = -1;; ++kind) {
+        const Run run = runChild(QStringLiteral(BENCH_MEMORY),
+                                 {kind < 0 ? u"none"_s : QString::number(kind), QString::number(seconds), moduleDir},
+                                 quiet);
+        if (run.exitCode == 5)
+            break;
+        auto f = [&](const char *key) { return run.figures.value(key, -2); };
+        std::printf("%-30s %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n",
+                    kind < 0 ? "none" : run.name.constData(), f("peak_renderer_mib"),
+                    f("peak_all_processes_mib"), f("peak_program_mib"), f("renderers"),
+                    f("offline_after_shown_ms"), f("offline_after_bound_ms"), f("watchdog"));
+        std::fflush(stdout);
+    }
+    std::printf("MiB: renderer: the largest RssAnon + RssShmem of one engine process; all: VmRSS of the\n"
+                "program and every process below it; program: its own VmRSS. offline_ms: from the page\n"
+                "shown to the strip offline; after_bound: from the renderer first seen past %d MiB; -1: never\n",
+                Orvela::rendererMemoryMiB);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "memory")
+        return memoryRuns(argc > 2 ? QByteArray(argv[2]).toInt() : 20,
+                          argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(BENCH_MODULE_DIR));
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
     const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
     const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");
     const QString child = QStringLiteral(BENCH_CHILD);
+    const QString beforeChild = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    QStringList modes{u"bare"_s, u"web"_s};
+    if (!beforeChild.isEmpty())
+        modes.append(u"before"_s);
 
     const int quiet = engineProcessCount();
     QHash<QString, QHash<QByteArray, QList<double>>> figures;
     QHash<QString, QList<double>> peaks;
     for (int i = 0; i < runs; ++i) {
         // Either goes first in turn.
-        const QStringList order = i % 2 ? QStringList{u"web"_s, u"bare"_s} : QStringList{u"bare"_s, u"web"_s};
+        QStringList order = modes;
+        std::rotate(order.begin(), order.begin() + i % modes.size(), order.end());
         for (const QString &mode : order) {
-            const Run run = runChild(child, {mode, u"now"_s, steps}, quiet);
+            const bool before = mode == u"before";
+            const Run run = runChild(before ? beforeChild : child, {before ? u"web"_s : mode, u"now"_s, steps},
+                                     quiet);
             for (auto it = run.figures.cbegin(); it != run.figures.cend(); ++it)
                 figures[mode][it.key()].append(it.value());
             peaks[mode].append(run.peakKiB / 1024.0);
@@ -178,6 +225,14 @@ int main(int argc, char *argv[])
         ratio(median(peaks[web]), median(peaks[oneView])), "web/one-view, target 0.7");
     std::printf("OpenGL driver loaded with the banner: %s\n",
                 figures[web]["gl_driver_loaded"].contains(1) ? "yes" : "no");
+    if (modes.contains(u"before"_s)) {
+        const QString before = u"before"_s;
+        row("first paint, before", {}, figures[before]["first_paint_ms"], {}, 0, "the earlier build's web");
+        row("step change, Next, before", {}, figures[before]["next_median_ms"], {}, 0, "the earlier build's web");
+        row("step change, Back, before", {}, figures[before]["back_median_ms"], {}, 0, "the earlier build's web");
+        row("banner's first page, before", {}, figures[before]["banner_online_ms"], {}, 0, "the earlier build's web");
+        row("peak memory, before", {}, peaks[before], {}, 0, "the earlier build's web");
+    }
 
     const Run longRun = runChild(child, {u"web"_s, u"now"_s, longSteps}, quiet);
     std::printf("renderer processes after %.0f step changes: %.0f (peak memory %.1f MiB)\n",

@@ -10,6 +10,12 @@ class QWidget;
 
 namespace Orvela {
 
+// The most memory one banner's renderer may hold (resident, its own and what
+// it shares with the program): far above what a banner page needs, script
+// heap, pictures and canvases together. A renderer past it is ended and its
+// strip goes offline.
+inline constexpr int rendererMemoryMiB = 512;
+
 // What the banner strip hears from the engine's web view.
 struct WebBannerEvents {
     std::function<void()> documentComplete; // the page or a frame in it

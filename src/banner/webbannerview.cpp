@@ -134,6 +134,9 @@ WebBannerSession *WebBannerEngine::session()
         qCInfo(bannerLog).noquote() << errorString();
         return nullptr;
     }
+    // The engine changes the environment as it starts and runs; what the
+    // browser for a link gets is taken before.
+    linkler::userEnvironment();
     giveEngineShareContext();
     QStringList failures;
     for (const QString &dir : std::as_const(m_moduleDirs)) {

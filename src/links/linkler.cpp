@@ -4,8 +4,8 @@
 
 #include "orvela_config.h"
 
-#include <QDesktopServices>
-#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -20,15 +20,26 @@ void openlink(const QString &target, int showCommand)
     const QUrl url(target, QUrl::StrictMode);
     if (!url.isValid())
         return;
-    // On Linux this runs xdg-open with the address as one argument (no shell),
-    // or asks the desktop portal when sandboxed. The answer is dropped, and
-    // so is Qt's warning when the desktop has nothing to open it with: the
-    // program shows no message.
-    QLoggingCategory *category = QLoggingCategory::defaultCategory();
-    const bool warns = category->isWarningEnabled();
-    category->setEnabled(QtWarningMsg, false);
-    QDesktopServices::openUrl(url);
-    category->setEnabled(QtWarningMsg, warns);
+    // The desktop's opener, xdg-open, gets the address as its one argument
+    // (no shell) and the user's own environment. Nothing is reported back:
+    // when there is no opener, or it cannot open the address, nothing
+    // happens and nothing is shown.
+    const QProcessEnvironment &environment = userEnvironment();
+    const QString opener = QStandardPaths::findExecutable(
+        u"xdg-open"_s, environment.value(u"PATH"_s).split(u':', Qt::SkipEmptyParts));
+    if (opener.isEmpty())
+        return;
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({url.toString(QUrl::FullyEncoded)});
+    process.setProcessEnvironment(environment);
+    process.startDetached();
+}
+
+const QProcessEnvironment &userEnvironment()
+{
+    static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
 }
 
 QString homePageAddress()

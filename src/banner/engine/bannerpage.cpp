@@ -321,13 +321,15 @@ void BannerPage::onLoadingChanged(const QWebEngineLoadingInfo &info)
         // The engine does not ask before the top frame goes to about:blank:
         // such a move is not refused but fails.
         if (info.isErrorPage() || !onMakersHost(info.url()))
-            m_events.navigateError();
+            endRenderer();
         else
             m_events.documentComplete();
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An error answer's body would go on running behind the offline
+        // picture: the page ends with its renderer.
         m_topEnded = true;
-        m_events.navigateError();
+        endRenderer();
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_topEnded = true;

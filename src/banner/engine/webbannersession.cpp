@@ -1,6 +1,9 @@
 #include "banner/engine/webbannersession.h"
 
 #include "banner/engine/bannerpage.h"
+#include "banner/engine/popupblocker.h"
+#include "banner/engine/renderermemoryguard.h"
+#include "banner/sessionbus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +34,8 @@ constexpr int scriptHeapMiB = 256;
 
 // The engine's switches, read when it starts, each added unless whoever
 // started the program gave it. It draws in software (its views are drawn in
-// software anyway), makes no network contact of its own, writes no log, and
-// ends a renderer whose page's script heap goes past a bound.
+// software anyway), makes no network contact of its own, writes no log, has
+// no sound, and ends a renderer whose page's script heap goes past a bound.
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -48,18 +51,25 @@ void setEngineSwitches()
     add("--disable-gpu");
     add("--disable-background-networking");
     add("--log-level=3");
+    // No audio output at all: the pages are muted, and an output would
+    // reach the sound server and write its files for nothing.
+    add("--disable-audio-output");
+    // The audio service in this process, where that switch is read, not in
+    // a helper process of its own, which would not get it.
+    const QByteArray disabled = "--disable-features=";
+    const auto features = std::find_if(given.cbegin(), given.cend(),
+                                       [&](const QByteArray &f) { return f.startsWith(disabled); });
+    if (features == given.cend())
+        add(disabled + "AudioServiceOutOfProcess");
+    else if (!features->split(',').contains("AudioServiceOutOfProcess"))
+        flags.replace(*features, *features + ",AudioServiceOutOfProcess");
     add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
-// The variables the engine's switches are set in; what they held when the
-// engine was started is put back once it runs, so that programs started
-// later from the program (the browser for a link) do not get them.
-// HOME among them: while the engine starts it is the private folder, where
-// the engine keeps the home folder it looks up once (for the certificate
-// store that its first https contact would make under ~/.pki).
-constexpr const char *engineVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "HOME",
-                                           "QT_XCB_GL_INTEGRATION",
+// What the engine's switches are set in, put back as it was once the engine
+// runs, so that the programs it starts later do not get them either.
+constexpr const char *switchVariables[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "QT_XCB_GL_INTEGRATION",
                                            "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"};
 
 // The engine asks the window system whether OpenGL may be used from its
@@ -81,11 +91,33 @@ constexpr auto quietStartRules =
     "qt.webenginecontext.info=false\ndefault.warning=false\nqt.qpa.wayland.warning=false"_L1;
 constexpr auto quietRules = "qt.webenginecontext.info=false"_L1;
 
-struct SavedVariable {
-    const char *name;
-    bool set;
-    QByteArray value;
-};
+// What the engine reads, as long as it runs, from the process's
+// environment: HOME, where NSS makes its certificate store (~/.pki/nssdb)
+// on the first https contact, the sound client's folder, and the session
+// bus, which the engine's libraries start one for (dbus-launch, a
+// dbus-daemon that outlives the program) when there is none. Set while the
+// session lives, put back as it was after. The browser and mail program
+// get the user's own environment (linkler::userEnvironment).
+constexpr const char *runVariables[] = {"HOME", "DBUS_SESSION_BUS_ADDRESS", "PULSE_RUNTIME_PATH"};
+
+template<typename It>
+QList<SavedVariable> saveVariables(It first, It last)
+{
+    QList<SavedVariable> saved;
+    for (; first != last; ++first)
+        saved.append({*first, qEnvironmentVariableIsSet(*first), qgetenv(*first)});
+    return saved;
+}
+
+void restoreVariables(const QList<SavedVariable> &saved)
+{
+    for (const SavedVariable &variable : saved) {
+        if (variable.set)
+            qputenv(variable.name, variable.value);
+        else
+            qunsetenv(variable.name);
+    }
+}
 
 void makeSafe(QWebEngineSettings *s)
 {
@@ -178,13 +210,17 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     // view drawn with OpenGL would make its window change its surface, that
     // is, be made anew, once the view appears in it.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QList<SavedVariable> saved;
-    for (const char *name : engineVariables)
-        saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    const QList<SavedVariable> switches = saveVariables(std::begin(switchVariables), std::end(switchVariables));
+    m_runVariables = saveVariables(std::begin(runVariables), std::end(runVariables));
     setEngineSwitches();
     turnOffWindowSystemOpenGL();
     if (m_files.isValid() && QDir().mkpath(m_files.filePath(u"home"_s)))
         qputenv("HOME", QFile::encodeName(m_files.filePath(u"home"_s)));
+    // Where the sound client makes its folder, were it asked for one after
+    // all (with the sandbox on, the engine still starts it once).
+    if (m_files.isValid())
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(m_files.filePath(u"pulse"_s)));
+    startNoSessionBus();
     if (m_files.isValid()) {
         folderToRemoveAtExit() = m_files.path();
         static const int registered = std::atexit(removeFolderAtExit);
@@ -194,16 +230,12 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     QLoggingCategory::setFilterRules(quietStartRules);
     withQuietStandardError([this] { delete createProfile(this); });
     QLoggingCategory::setFilterRules(quietRules);
-    for (const SavedVariable &variable : std::as_const(saved)) {
-        if (variable.set)
-            qputenv(variable.name, variable.value);
-        else
-            qunsetenv(variable.name);
-    }
+    restoreVariables(switches);
 }
 
 WebBannerSessionObject::~WebBannerSessionObject()
 {
+    restoreVariables(m_runVariables);
     folderToRemoveAtExit().clear();
 }
 
@@ -241,6 +273,8 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     // The profile is the view's last child, so that it goes after the page.
     profile->setParent(view);
     page->watchUserInput(view);
+    new RendererMemoryGuard(page);
+    new PopupBlocker(view);
     view->setPage(page);
     return view;
 }

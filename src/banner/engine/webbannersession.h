@@ -2,6 +2,8 @@
 
 #include "banner/webbannermodule.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QWebEngineUrlRequestInterceptor>
@@ -17,6 +19,13 @@ class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+};
+
+// What a variable of the process's environment held.
+struct SavedVariable {
+    const char *name;
+    bool set;
+    QByteArray value;
 };
 
 // The engine side shared by every banner strip: it starts the engine and
@@ -41,6 +50,8 @@ private:
     // The private folder for what the engine cannot help writing; removed
     // with the session, when the program ends.
     QTemporaryDir m_files;
+    // What the variables the engine reads while it runs held before.
+    QList<SavedVariable> m_runVariables;
 };
 
 } // namespace Orvela

@@ -1,0 +1,58 @@
+#include "banner/engine/popupblocker.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QWidget>
+
+namespace Orvela {
+PopupBlocker::PopupBlocker(QWidget *view)
+    : QObject(view)
+{
+    watch(view);
+}
+
+void PopupBlocker::watch(QObject *object)
+{
+    object->installEventFilter(this);
+    const auto children = object->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+bool PopupBlocker::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The engine makes its pop-ups children of the view, and the widget
+        // it draws the page in (made anew as it needs).
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+            watch(child);
+        break;
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+        return true;
+    case QEvent::ToolTipChange:
+        // The page's title text is never kept, so that nothing can show it.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && !widget->toolTip().isEmpty())
+            widget->setToolTip({});
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Polish:
+    case QEvent::Show:
+        // A widget becomes a pop-up (a list, a picker, suggestions) when the
+        // engine makes it a window of its own, just before it shows it. Kept
+        // off the screen, it is closed at once, which tells the engine that
+        // the pop-up is gone; it never takes the pointer from the key.
+        if (auto *popup = qobject_cast<QWidget *>(watched); popup && popup != parent() && popup->isWindow()) {
+            popup->setAttribute(Qt::WA_DontShowOnScreen);
+            if (event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(popup, &QWidget::close, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace Orvela

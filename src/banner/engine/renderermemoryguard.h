@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QWebEnginePage;
+
+namespace Orvela {
+
+// Ends the renderer of a page once its memory goes past rendererMemoryMiB.
+// The script heap has a bound of its own; typed arrays, canvases, pictures,
+// wasm memory and the document's nodes have none. The renderer's end is
+// reported by the page as any other: its strip goes offline.
+class RendererMemoryGuard : public QObject
+{
+    Q_OBJECT
+public:
+    // A child of page, watching it for as long as it lives.
+    explicit RendererMemoryGuard(QWebEnginePage *page);
+
+private:
+    void check();
+
+    QWebEnginePage *m_page;
+    QTimer m_timer;
+};
+
+// Resident memory of process pid that is its own or shared with other
+// processes (RssAnon and RssShmem: not the files it maps), in KiB; 0 when
+// it cannot be read.
+qint64 chargedMemoryKiB(qint64 pid);
+
+} // namespace Orvela
