@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -302,12 +303,21 @@ void WebBannerSessionObject::stop(QWidget *view)
 
 void WebBannerSessionObject::release(QWidget *view)
 {
-    // Its renderer is ended first, while the page still holds it: a renderer
-    // kept busy by its page would not take the page's end in time.
+    // Its renderer is ended too: a renderer kept busy by its page would not
+    // take the page's end in time. It is held while the page still holds it,
+    // and ended once the page is gone: the engine draws the view's last frame
+    // anew as its renderer goes, from another thread, and Qt 6.4 lets that
+    // frame reach a view in mid-deletion (pure virtual method called).
+    int renderer = -1;
     if (auto *web = qobject_cast<QWebEngineView *>(view))
         if (const qint64 pid = web->page()->renderProcessPid(); pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
+            if (renderer = int(::syscall(SYS_pidfd_open, pid_t(pid), 0)); renderer < 0)
+                ::kill(pid_t(pid), SIGKILL); // no process handles here: at once
     delete view;
+    if (renderer >= 0) {
+        ::syscall(SYS_pidfd_send_signal, renderer, SIGKILL, nullptr, 0);
+        ::close(renderer);
+    }
 }
 
 } // namespace Orvela
