@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,9 @@ using namespace Qt::StringLiterals;
 class SessionEndTest : public QObject
 {
     Q_OBJECT
+
+    // Takes the banner's connections and never answers them.
+    QTcpServer m_silentProxy;
 
     // The program's private folders under the temporary folder it was given.
     static QStringList privateFolders(const QString &tmp)
@@ -38,13 +42,16 @@ class SessionEndTest : public QObject
 
     // Starts the program on display with its temporary folder tmp and waits
     // until its window is shown and the engine runs its page.
-    static void startWithEngine(QProcess &program, const QString &display, const QString &tmp)
+    void startWithEngine(QProcess &program, const QString &display, const QString &tmp)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, display);
         env.insert(u"TMPDIR"_s, tmp);
-        // The banner's requests go to a closed port on this machine.
-        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--proxy-server=http://127.0.0.1:9"_s);
+        // The banner's requests go to a proxy on this machine that never
+        // answers, so the page stays loading and its renderer stays up: a
+        // page that fails has its renderer ended at once.
+        env.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s,
+                   u"--proxy-server=http://127.0.0.1:%1"_s.arg(m_silentProxy.serverPort()));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(ORVELA_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
@@ -94,6 +101,7 @@ private Q_SLOTS:
             QFAIL("xdotool is needed");
         if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
             QFAIL("Xvfb is needed (Debian package xvfb)");
+        QVERIFY(m_silentProxy.listen(QHostAddress::LocalHost, 0));
         m_display = startXServer(m_xvfb);
         QVERIFY2(!m_display.isEmpty(), m_xvfb.readAllStandardError().constData());
     }
