@@ -133,6 +133,16 @@ int engineProcesses()
     return count;
 }
 
+QList<QList<QByteArray>> engineCommandLines()
+{
+    const ProcessTable table;
+    QList<QList<QByteArray>> lines;
+    for (auto it = table.argsOf.cbegin(); it != table.argsOf.cend(); ++it)
+        if (table.isEngine(it.key()) && table.descendsFromSelf(it.key()))
+            lines.append(it.value());
+    return lines;
+}
+
 int rendererProcesses()
 {
     const ProcessTable table;

@@ -37,6 +37,10 @@ Strip stripState(Orvela::StepWindow *window);
 // Processes of the engine, of any kind, that descend from this process.
 int engineProcesses();
 
+// The command lines of the engine's processes that descend from this
+// process, each as words.
+QList<QList<QByteArray>> engineCommandLines();
+
 // Renderer processes of the engine that descend from this process. The
 // engine's zygote forks them, so they carry the zygote's command line: they
 // are the children of the zygote that sandboxes its children.

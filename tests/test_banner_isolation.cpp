@@ -314,6 +314,21 @@ private Q_SLOTS:
         m_tempTree = treeOf(QDir::tempPath());
     }
 
+    // The engine gets its switches whether or not whoever started the
+    // program gave some (the tests give none): among them, one zygote, the
+    // one that starts the renderers in the sandbox, none for helpers outside.
+    void oneZygote()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        QVERIFY(waitOnline(startKey()));
+        int zygotes = 0;
+        for (const QList<QByteArray> &args : BannerTesting::engineCommandLines()) {
+            QVERIFY2(!args.contains("--no-zygote-sandbox"), args.join(' ').constData());
+            zygotes += args.contains("--type=zygote");
+        }
+        QVERIFY(zygotes >= 1);
+    }
+
     void init()
     {
         m_opener.clear();

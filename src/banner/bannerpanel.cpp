@@ -25,6 +25,12 @@ void BannerPanel::start(const QUrl &address)
         m_view->navigate(address);
 }
 
+void BannerPanel::end()
+{
+    if (m_view)
+        m_view->end();
+}
+
 void BannerPanel::goOnline()
 {
     if (m_offline)

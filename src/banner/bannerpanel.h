@@ -24,6 +24,8 @@ public:
 
     // The window's Load: one navigation to the banner page address.
     void start(const QUrl &address);
+    // The window's Unload, before it is taken down: the page ends.
+    void end();
 
 private:
     void goOnline();

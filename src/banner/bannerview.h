@@ -17,6 +17,9 @@ public:
     using QWidget::QWidget;
 
     virtual void navigate(const QUrl &address) = 0;
+    // The window goes: its page ends now, before the window is taken down,
+    // and reports nothing more.
+    virtual void end() {}
 
 Q_SIGNALS:
     void documentComplete();

@@ -187,10 +187,18 @@ WebBannerView::~WebBannerView()
 {
     if (!m_painted)
         notePainted();
-    // The engine's page ends with this view: stopped and out of sight at
-    // once, its reports to this object and its hand-offs end here. What is
-    // left of it goes once the next window has been painted.
-    if (QWidget *web = m_web.data(); web && m_engine)
+    end();
+}
+
+void WebBannerView::end()
+{
+    // The engine's page ends with this view, or before it, with its window:
+    // stopped and out of sight at once, its reports to this object and its
+    // hand-offs end here. What is left of it goes once the next window has
+    // been painted.
+    m_ended = true;
+    m_pending.clear();
+    if (QWidget *web = std::exchange(m_web, nullptr).data(); web && m_engine)
         m_engine->retire(web);
 }
 
@@ -230,7 +238,7 @@ void WebBannerView::resizeEvent(QResizeEvent *event)
 
 void WebBannerView::startEngine()
 {
-    if (m_web || m_starting || !m_engine)
+    if (m_web || m_starting || m_ended || !m_engine)
         return;
     m_starting = true;
     WebBannerSession *session = m_engine->session();
@@ -248,15 +256,15 @@ void WebBannerView::startEngine()
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
     events.documentComplete = [self] {
-        if (self)
+        if (self && !self->m_ended)
             Q_EMIT self->documentComplete();
     };
     events.navigateError = [self] {
-        if (self)
+        if (self && !self->m_ended)
             Q_EMIT self->navigateError();
     };
     events.openLink = [self](const QUrl &url) {
-        if (self)
+        if (self && !self->m_ended)
             linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
     };
     m_web = session->createView(this, std::move(events));

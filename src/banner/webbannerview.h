@@ -76,6 +76,7 @@ public:
     ~WebBannerView() override;
 
     void navigate(const QUrl &address) override;
+    void end() override;
 
     // The engine's view inside this one, once it exists.
     QWidget *engineView() const { return m_web; }
@@ -93,6 +94,7 @@ private:
     QUrl m_pending;
     bool m_painted = false;
     bool m_starting = false;
+    bool m_ended = false;
 };
 
 } // namespace Orvela

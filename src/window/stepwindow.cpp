@@ -82,7 +82,14 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     placeOnScreen();
 }
 
-StepWindow::~StepWindow() = default;
+StepWindow::~StepWindow()
+{
+    // The banner's page ends while the window still stands: taking the
+    // window down would first hide the page, which the engine would answer
+    // with work of its own while the next window is being made.
+    if (m_banner)
+        m_banner->end();
+}
 
 QWidget *StepWindow::control(QStringView name) const
 {

@@ -2,6 +2,7 @@
 
 #include "banner/engine/bannerpage.h"
 #include "banner/engine/popupblocker.h"
+#include "banner/engine/rendererhandle.h"
 #include "banner/engine/renderermemoryguard.h"
 #include "banner/sessionbus.h"
 
@@ -17,10 +18,9 @@
 #include <QWebEngineView>
 
 #include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +39,11 @@ constexpr int scriptHeapMiB = 256;
 void setEngineSwitches()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const QList<QByteArray> given = flags.split(' ');
+    QList<QByteArray> given = flags.split(' ');
+    given.removeAll(QByteArray());
     auto add = [&](const QByteArray &flag) {
-        const QByteArray name = flag.left(flag.indexOf('='));
+        const qsizetype equals = flag.indexOf('=');
+        const QByteArray name = equals < 0 ? flag : flag.left(equals);
         const bool present = std::any_of(given.cbegin(), given.cend(), [&](const QByteArray &f) {
             return f == name || f.startsWith(name + '=');
         });
@@ -49,6 +51,11 @@ void setEngineSwitches()
             flags += (flags.isEmpty() ? "" : " ") + flag;
     };
     add("--disable-gpu");
+    // One zygote, the one that starts the renderers in the sandbox. The
+    // other would start the helpers that run outside it, and there are none:
+    // the network and audio services run in this process. It would cost a
+    // process as large as the engine's library, and the time to start it.
+    add("--no-unsandboxed-zygote");
     add("--disable-background-networking");
     add("--log-level=3");
     // No audio output at all: the pages are muted, and an output would
@@ -156,15 +163,18 @@ void makeSafe(QWebEngineSettings *s)
 
 // Where the program ends by exit() while the engine runs (Qt's X platform
 // does so when its connection to the X server breaks), no destructor runs:
-// the private folder of the session then goes at exit.
+// the private folder of the session then goes at exit, and so do the
+// renderers stopped and not yet ended, which would never notice the engine
+// gone.
 QString &folderToRemoveAtExit()
 {
     static QString path;
     return path;
 }
 
-void removeFolderAtExit()
+void cleanUpAtExit()
 {
+    RendererHandle::endAllStopped();
     if (!folderToRemoveAtExit().isEmpty())
         QDir(folderToRemoveAtExit()).removeRecursively();
 }
@@ -223,7 +233,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     startNoSessionBus();
     if (m_files.isValid()) {
         folderToRemoveAtExit() = m_files.path();
-        static const int registered = std::atexit(removeFolderAtExit);
+        static const int registered = std::atexit(cleanUpAtExit);
         Q_UNUSED(registered);
     }
     // The engine starts with its first profile and reads its switches then.
@@ -292,9 +302,15 @@ void WebBannerSessionObject::stop(QWidget *view)
     if (!web)
         return;
     QWebEnginePage *page = web->page();
-    // Scripts first, so that nothing of the page answers its own end; then
-    // out of sight, no load under way, and the page frozen in every process
-    // it runs in: no timer fires, no task runs.
+    // Its renderer first, stopped as a process: from here on the page runs
+    // no script or timer, and draws and sends nothing; nor does it answer
+    // what follows with work of its own while the next window is made.
+    if (const qint64 pid = page->renderProcessPid(); pid > 0)
+        (new RendererHandle(pid, web))->stop();
+    // Then in the engine: scripts off, so that nothing of the page answers
+    // its own end, out of sight, no load under way, and the page frozen in
+    // every process it runs in (a renderer the engine starts for it later
+    // included).
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     web->hide();
     page->triggerAction(QWebEnginePage::Stop);
@@ -303,21 +319,26 @@ void WebBannerSessionObject::stop(QWidget *view)
 
 void WebBannerSessionObject::release(QWidget *view)
 {
-    // Its renderer is ended too: a renderer kept busy by its page would not
-    // take the page's end in time. It is held while the page still holds it,
-    // and ended once the page is gone: the engine draws the view's last frame
-    // anew as its renderer goes, from another thread, and Qt 6.4 lets that
-    // frame reach a view in mid-deletion (pure virtual method called).
-    int renderer = -1;
-    if (auto *web = qobject_cast<QWebEngineView *>(view))
-        if (const qint64 pid = web->page()->renderProcessPid(); pid > 0)
-            if (renderer = int(::syscall(SYS_pidfd_open, pid_t(pid), 0)); renderer < 0)
-                ::kill(pid_t(pid), SIGKILL); // no process handles here: at once
-    delete view;
-    if (renderer >= 0) {
-        ::syscall(SYS_pidfd_send_signal, renderer, SIGKILL, nullptr, 0);
-        ::close(renderer);
+    // Its renderer is ended too: a stopped renderer would never take the
+    // page's end, and one kept busy by its page not in time. It was held
+    // when the page was stopped, and is ended once the page is gone: the
+    // engine draws the view's last frame anew as its renderer goes, from
+    // another thread, and Qt 6.4 lets that frame reach a view in
+    // mid-deletion (pure virtual method called).
+    std::unique_ptr<RendererHandle> renderer(
+        view->findChild<RendererHandle *>(QString(), Qt::FindDirectChildrenOnly));
+    if (renderer)
+        renderer->setParent(nullptr);
+    if (!renderer || !renderer->held()) // none held: the one the page has now
+        if (auto *web = qobject_cast<QWebEngineView *>(view))
+            renderer = std::make_unique<RendererHandle>(web->page()->renderProcessPid(), nullptr);
+    if (renderer && !renderer->held()) {
+        renderer->end(); // by number: while the page still holds it
+        renderer.reset();
     }
+    delete view;
+    if (renderer)
+        renderer->end();
 }
 
 } // namespace Orvela

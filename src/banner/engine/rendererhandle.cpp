@@ -1,0 +1,65 @@
+#include "banner/engine/rendererhandle.h"
+
+#include <QSet>
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Orvela {
+namespace {
+
+// The process handles of the renderers stopped and not yet ended.
+QSet<int> &stoppedRenderers()
+{
+    static QSet<int> handles;
+    return handles;
+}
+
+bool sendBy(int handle, int signal)
+{
+    return ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+}
+
+} // namespace
+
+RendererHandle::RendererHandle(qint64 pid, QObject *parent)
+    : QObject(parent)
+    , m_pid(pid)
+    , m_handle(pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1)
+{
+}
+
+RendererHandle::~RendererHandle()
+{
+    if (m_handle >= 0) {
+        stoppedRenderers().remove(m_handle);
+        ::close(m_handle);
+    }
+}
+
+void RendererHandle::stop()
+{
+    if (send(SIGSTOP) && held())
+        stoppedRenderers().insert(m_handle);
+}
+
+void RendererHandle::end()
+{
+    send(SIGKILL);
+}
+
+void RendererHandle::endAllStopped()
+{
+    for (const int handle : std::as_const(stoppedRenderers()))
+        sendBy(handle, SIGKILL);
+}
+
+bool RendererHandle::send(int signal) const
+{
+    if (held())
+        return sendBy(m_handle, signal);
+    return m_pid > 0 && ::kill(pid_t(m_pid), signal) == 0;
+}
+
+} // namespace Orvela
