@@ -871,6 +871,43 @@ private Q_SLOTS:
         QVERIFY(waitOnline(onlyWindow()));
     }
 
+    // The state of a process (R, S, T, Z...), 0 once it is gone.
+    static char processState(qint64 pid)
+    {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1).front();
+    }
+
+    // The page of the window just left runs nothing more: its renderer is
+    // stopped before the window goes, so that the page neither answers its
+    // end (hidden, frozen, unloaded) nor works while the next window is
+    // made, and it is gone once the next window shows its page.
+    void leftPageRunsNothingMore()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+            "<script>for (const [target, type] of [[document, 'visibilitychange'],"
+            " [document, 'freeze'], [window, 'pagehide'], [window, 'blur']])"
+            " target.addEventListener(type, () => fetch('/report?' + type, {keepalive: true}));"
+            " fetch('/report?armed');</script>")));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
+        QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"armed"_s), engineTimeout);
+        const qint64 renderer = pageOf(window)->property("renderProcessPid").toLongLong();
+        QVERIFY(renderer > 0);
+        char stateAsWindowGoes = 0;
+        connect(window, &QObject::destroyed, this, [&] { stateAsWindowGoes = processState(renderer); });
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        QVERIFY(nextAnswers(window));
+        QCOMPARE(stateAsWindowGoes, 'T');
+        QVERIFY(waitOnline(onlyWindow()));
+        QTRY_VERIFY_WITH_TIMEOUT(processState(renderer) == 0 || processState(renderer) == 'Z', engineTimeout);
+        QCOMPARE(reports(), QStringList{u"armed"_s});
+    }
+
     // A program started from the program (the browser for the logo) gets
     // the environment the program was started with, not the engine's.
     void startedProgramsGetNoEngineSwitch()
