@@ -24,6 +24,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTest>
+#include <QThread>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -898,8 +899,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"armed"_s), engineTimeout);
         const qint64 renderer = pageOf(window)->property("renderProcessPid").toLongLong();
         QVERIFY(renderer > 0);
+        // A process stops as each of its threads takes the signal, within
+        // moments: looked for while the window goes, without an event loop.
         char stateAsWindowGoes = 0;
-        connect(window, &QObject::destroyed, this, [&] { stateAsWindowGoes = processState(renderer); });
+        connect(window, &QObject::destroyed, this, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while ((stateAsWindowGoes = processState(renderer)) != 'T' && clock.elapsed() < 2000)
+                QThread::usleep(100);
+        });
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         QVERIFY(nextAnswers(window));
         QCOMPARE(stateAsWindowGoes, 'T');
