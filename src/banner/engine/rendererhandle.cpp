@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -19,6 +21,11 @@ QSet<int> &stoppedRenderers()
 bool sendBy(int handle, int signal)
 {
     return ::syscall(SYS_pidfd_send_signal, handle, signal, nullptr, 0) == 0;
+}
+
+void endAllStoppedAtExit()
+{
+    RendererHandle::endAllStopped();
 }
 
 } // namespace
@@ -40,8 +47,13 @@ RendererHandle::~RendererHandle()
 
 void RendererHandle::stop()
 {
-    if (send(SIGSTOP) && held())
-        stoppedRenderers().insert(m_handle);
+    if (!send(SIGSTOP) || !held())
+        return;
+    // Registered once the list exists, so that the hook runs before the
+    // list is destroyed at exit.
+    static const int registered = (stoppedRenderers(), std::atexit(endAllStoppedAtExit));
+    Q_UNUSED(registered);
+    stoppedRenderers().insert(m_handle);
 }
 
 void RendererHandle::end()

@@ -23,8 +23,9 @@ public:
     void stop();
     void end();
 
-    // Ends the processes stopped and not ended: when the program ends by
-    // exit(), as a stopped process would never notice the engine gone.
+    // Ends the processes stopped and not ended. Also run at exit, for a
+    // program that ends by exit() (Qt's X platform does so when its
+    // connection breaks): a stopped process would never notice it gone.
     static void endAllStopped();
 
 private:

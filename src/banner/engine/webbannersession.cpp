@@ -163,18 +163,16 @@ void makeSafe(QWebEngineSettings *s)
 
 // Where the program ends by exit() while the engine runs (Qt's X platform
 // does so when its connection to the X server breaks), no destructor runs:
-// the private folder of the session then goes at exit, and so do the
-// renderers stopped and not yet ended, which would never notice the engine
-// gone.
+// the private folder of the session then goes at exit (the renderers
+// stopped and not yet ended go then too: RendererHandle).
 QString &folderToRemoveAtExit()
 {
     static QString path;
     return path;
 }
 
-void cleanUpAtExit()
+void removeFolderAtExit()
 {
-    RendererHandle::endAllStopped();
     if (!folderToRemoveAtExit().isEmpty())
         QDir(folderToRemoveAtExit()).removeRecursively();
 }
@@ -233,7 +231,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     startNoSessionBus();
     if (m_files.isValid()) {
         folderToRemoveAtExit() = m_files.path();
-        static const int registered = std::atexit(cleanUpAtExit);
+        static const int registered = std::atexit(removeFolderAtExit);
         Q_UNUSED(registered);
     }
     // The engine starts with its first profile and reads its switches then.
