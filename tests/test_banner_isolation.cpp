@@ -29,7 +29,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -873,13 +875,22 @@ private Q_SLOTS:
     }
 
     // The state of a process (R, S, T, Z...), 0 once it is gone.
-    static char processState(qint64 pid)
+    // The fields of /proc/<pid>/stat after the name: state, parent, ...;
+    // none when the process is gone.
+    static QList<QByteArray> processFields(qint64 pid)
     {
         QFile stat(u"/proc/%1/stat"_s.arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
-            return 0;
+            return {};
         const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1).front();
+        // The name may hold spaces: what follows its ')'.
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    }
+
+    static char processState(qint64 pid)
+    {
+        const QByteArray state = processFields(pid).value(0);
+        return state.isEmpty() ? 0 : state.front();
     }
 
     // The page of the window just left runs nothing more: its renderer is
@@ -914,6 +925,74 @@ private Q_SLOTS:
         QVERIFY(waitOnline(onlyWindow()));
         QTRY_VERIFY_WITH_TIMEOUT(processState(renderer) == 0 || processState(renderer) == 'Z', engineTimeout);
         QCOMPARE(reports(), QStringList{u"armed"_s});
+    }
+
+    // Whether the process has been ended: gone, a zombie, on its way out, or
+    // with its kill sent and not yet taken.
+    static bool endedOrEnding(qint64 pid)
+    {
+        const QList<QByteArray> fields = processFields(pid);
+        QFile status(u"/proc/%1/status"_s.arg(pid));
+        if (fields.size() < 7 || !status.open(QIODevice::ReadOnly))
+            return true;
+        constexpr quint64 exiting = 0x4; // PF_EXITING, in the flags field
+        if (fields[0] == "Z" || fields[0] == "X" || (fields[6].toULongLong() & exiting))
+            return true;
+        constexpr quint64 kill = quint64(1) << (SIGKILL - 1);
+        for (const QByteArray &entry : status.readAll().split('\n'))
+            if ((entry.startsWith("SigPnd:") || entry.startsWith("ShdPnd:"))
+                && (entry.mid(7).trimmed().toULongLong(nullptr, 16) & kill))
+                return true;
+        return false;
+    }
+
+    // The renderer of the window just left is ended before the next
+    // window's renderer starts: the two never run together, which would
+    // hold twice a renderer's memory. Over a few changes back and forth:
+    // which of the two comes first is up to the engine's processes.
+    void leftRendererEndsBeforeTheNextStarts()
+    {
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
+        for (int change = 0; change < 10; ++change) {
+            const qint64 left = pageOf(window)->property("renderProcessPid").toLongLong();
+            QVERIFY(left > 0);
+            // The zygote that forked it forks the next one.
+            const qint64 zygote = processFields(left).value(1).toLongLong();
+            QVERIFY(zygote > 1);
+            // Watched from a thread of its own: the next renderer starts, and
+            // the one before it ends, within one turn of the event loop.
+            std::atomic<qint64> next = 0;
+            std::atomic<bool> leftRanOn = false;
+            std::jthread watch([&](std::stop_token stop) {
+                QFile children(u"/proc/%1/task/%1/children"_s.arg(zygote));
+                while (!stop.stop_requested() && next == 0 && children.open(QIODevice::ReadOnly)) {
+                    for (const QByteArray &word : children.readAll().split(' ')) {
+                        if (const qint64 pid = word.toLongLong(); pid > 0 && pid != left) {
+                            leftRanOn = !endedOrEnding(left);
+                            next = pid;
+                            break;
+                        }
+                    }
+                    children.close();
+                    QThread::usleep(50);
+                }
+            });
+            const bool forward = change % 2 == 0;
+            if (forward)
+                chooseOption(window, 1);
+            click(control(window, forward ? "ileri" : "geri"));
+            QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window, engineTimeout);
+            window = onlyWindow();
+            QVERIFY(waitOnline(window));
+            watch.request_stop();
+            watch.join();
+            QVERIFY(next > 0);
+            QVERIFY2(!leftRanOn, qPrintable(u"change %1: the left page's renderer still ran "
+                                            "when the next one started"_s.arg(change + 1)));
+        }
     }
 
     // A program started from the program (the browser for the logo) gets

@@ -11,7 +11,6 @@
 #include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QResizeEvent>
-#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -243,15 +242,14 @@ void WebBannerView::startEngine()
     m_starting = true;
     WebBannerSession *session = m_engine->session();
     m_starting = false;
+    // The window just left goes now that this one is painted, its renderer
+    // with it, before this page's renderer starts: the two together would
+    // hold twice a renderer's memory for as long as the new one starts.
+    m_engine->deleteRetired();
     if (!session) {
         Q_EMIT navigateError();
         return;
     }
-    // The window just left goes once this one's page is on its way.
-    auto deleteRetired = qScopeGuard([engine = m_engine] {
-        if (engine)
-            engine->deleteRetired();
-    });
 
     QPointer<WebBannerView> self = this;
     WebBannerEvents events;
