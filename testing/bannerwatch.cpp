@@ -124,15 +124,6 @@ struct ProcessTable {
 
 } // namespace
 
-int engineProcesses()
-{
-    const ProcessTable table;
-    int count = 0;
-    for (auto it = table.parentOf.cbegin(); it != table.parentOf.cend(); ++it)
-        count += table.isEngine(it.key()) && table.descendsFromSelf(it.key());
-    return count;
-}
-
 QList<QList<QByteArray>> engineCommandLines()
 {
     const ProcessTable table;
@@ -141,6 +132,11 @@ QList<QList<QByteArray>> engineCommandLines()
         if (table.isEngine(it.key()) && table.descendsFromSelf(it.key()))
             lines.append(it.value());
     return lines;
+}
+
+int engineProcesses()
+{
+    return int(engineCommandLines().size());
 }
 
 int rendererProcesses()

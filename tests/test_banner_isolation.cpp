@@ -514,7 +514,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        waitOnline(window);
+        QVERIFY(waitOnline(window));
         chooseOption(window, 1);
         QWidget *strip = window->control(u"WebBrowser1");
         // The element's middle, at the strip's right end where it is.
@@ -1029,7 +1029,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         StepWindow *window = startKey();
-        waitOnline(window);
+        QVERIFY(waitOnline(window));
         click(window->control(control));
         QTRY_COMPARE(m_opener.calls().size(), 1);
         QHash<QString, QString> given = m_opener.lastEnvironment();
