@@ -72,6 +72,16 @@ Strip stripState(Orvela::StepWindow *window)
     return Strip::Unknown;
 }
 
+QList<QByteArray> processFields(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // pid (comm) state ppid ...: comm may hold spaces, so read after ')'.
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
 namespace {
 
 // Parent and command line of every process, read from /proc.
@@ -87,13 +97,10 @@ struct ProcessTable {
             const qint64 id = pid.toLongLong(&isPid);
             if (!isPid)
                 continue;
-            QFile stat(u"/proc/%1/stat"_s.arg(pid));
+            const QList<QByteArray> fields = processFields(id);
             QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-            if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            if (fields.isEmpty() || !cmdline.open(QIODevice::ReadOnly))
                 continue;
-            const QByteArray line = stat.readAll();
-            // pid (comm) state ppid ...: comm may hold spaces, so read after ')'.
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
             parentOf.insert(id, fields.value(1).toLongLong());
             // The engine's processes may rewrite their command line as one
             // string of words, so it is read as words either way.

@@ -34,6 +34,10 @@ char *toString(Strip strip);
 // alone) or offline (the picture alone).
 Strip stripState(Orvela::StepWindow *window);
 
+// The fields of /proc/<pid>/stat after the process's name (state, parent,
+// ...), as words; none once the process is gone.
+QList<QByteArray> processFields(qint64 pid);
+
 // Processes of the engine, of any kind, that descend from this process.
 int engineProcesses();
 

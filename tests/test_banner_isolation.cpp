@@ -875,18 +875,6 @@ private Q_SLOTS:
     }
 
     // The state of a process (R, S, T, Z...), 0 once it is gone.
-    // The fields of /proc/<pid>/stat after the name: state, parent, ...;
-    // none when the process is gone.
-    static QList<QByteArray> processFields(qint64 pid)
-    {
-        QFile stat(u"/proc/%1/stat"_s.arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray line = stat.readAll();
-        // The name may hold spaces: what follows its ')'.
-        return line.mid(line.lastIndexOf(')') + 2).split(' ');
-    }
-
     static char processState(qint64 pid)
     {
         const QByteArray state = processFields(pid).value(0);
