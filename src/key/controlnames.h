@@ -22,6 +22,8 @@ inline constexpr QStringView Option3 = u"Option3";
 inline constexpr QStringView Picture1 = u"Picture1";
 inline constexpr QStringView Picture2 = u"Picture2";
 inline constexpr QStringView Picture3 = u"Picture3";
+inline constexpr QStringView optionButtons[] = {Option1, Option2, Option3};
+inline constexpr QStringView pictureSlots[] = {Picture1, Picture2, Picture3};
 
 // The labels: the note (Label1, or Label14 on f1a121), the credit (Label2)
 // and the cards' lines and names.
