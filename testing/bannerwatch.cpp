@@ -1,4 +1,5 @@
 #include "bannerwatch.h"
+#include "key/controlnames.h"
 
 #include "banner/webbannerview.h"
 
@@ -27,7 +28,7 @@ Orvela::WindowContext bannerContext(const Orvela::PictureLibrary &pictures,
 
 Orvela::WebBannerView *bannerOf(Orvela::StepWindow *window)
 {
-    return window ? qobject_cast<Orvela::WebBannerView *>(window->control(u"WebBrowser1")) : nullptr;
+    return window ? qobject_cast<Orvela::WebBannerView *>(window->control(Orvela::ControlName::WebBrowser1)) : nullptr;
 }
 
 QObject *pageOf(Orvela::StepWindow *window)
@@ -57,8 +58,8 @@ Strip stripState(Orvela::StepWindow *window)
 {
     if (!window)
         return Strip::Unknown;
-    QWidget *view = window->control(u"WebBrowser1");
-    QWidget *offline = window->control(u"offlineimg");
+    QWidget *view = window->control(Orvela::ControlName::WebBrowser1);
+    QWidget *offline = window->control(Orvela::ControlName::offlineimg);
     if (!view || !offline)
         return Strip::Unknown;
     const bool viewShown = view->isVisibleTo(window);

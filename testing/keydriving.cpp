@@ -6,6 +6,8 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <iterator>
+
 using namespace Orvela;
 
 namespace KeyTesting {
@@ -44,8 +46,9 @@ void click(QWidget *widget)
 
 void chooseOption(StepWindow *window, int n)
 {
-    const QByteArray name = "Option" + QByteArray::number(n);
-    auto *option = control<QAbstractButton>(window, name.constData());
+    if (n < 1 || n > int(std::size(ControlName::optionButtons)))
+        return;
+    auto *option = control<QAbstractButton>(window, ControlName::optionButtons[n - 1]);
     if (!option)
         return;
     // Click the circle, as a user does.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "key/controlnames.h"
 #include "window/stepwindow.h"
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // Driving real step windows with real input, as a user does.
 namespace KeyTesting {
@@ -21,9 +23,9 @@ void click(QWidget *widget);
 void chooseOption(Orvela::StepWindow *window, int n);
 // The step window's control of that name and type, or nullptr.
 template<typename T = QWidget>
-T *control(Orvela::StepWindow *window, const char *name)
+T *control(Orvela::StepWindow *window, QStringView name)
 {
-    return window ? qobject_cast<T *>(window->control(QString::fromLatin1(name))) : nullptr;
+    return window ? qobject_cast<T *>(window->control(name)) : nullptr;
 }
 
 } // namespace KeyTesting

@@ -1,3 +1,4 @@
+#include "key/controlnames.h"
 #include "keytour.h"
 
 #include "keydriving.h"
@@ -60,11 +61,11 @@ void roundFrom(QStringView step, QStringList &round)
 void act(Orvela::StepWindow *window, QStringView action)
 {
     if (action == u"B") {
-        KeyTesting::click(KeyTesting::control(window, "geri"));
+        KeyTesting::click(KeyTesting::control(window, Orvela::ControlName::geri));
         return;
     }
     KeyTesting::chooseOption(window, action.toInt());
-    KeyTesting::click(KeyTesting::control(window, "ileri"));
+    KeyTesting::click(KeyTesting::control(window, Orvela::ControlName::ileri));
 }
 
 QList<int> choicesTo(QStringView step)

@@ -11,6 +11,7 @@
 #include "window/pictures.h"
 #include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 #include "links/linkler.h"
 
 #include <QApplication>
@@ -65,13 +66,13 @@ int main(int argc, char *argv[])
         if (!window)
             return 3;
         KeyTesting::chooseOption(window, 1);
-        KeyTesting::click(window->control(u"ileri"_s));
+        KeyTesting::click(window->control(ControlName::ileri.toString()));
         KeyTesting::settle();
         window = settle();
         if (!window || window->stepId() != u"f1ab"_s)
             return 4;
         // No program opens addresses: the desktop is asked in vain.
-        KeyTesting::click(window->control(u"logo"_s));
+        KeyTesting::click(window->control(ControlName::logo.toString()));
         QTest::qWait(500);
         const std::unique_ptr<char[]> name(BannerTesting::toString(BannerTesting::stripState(window)));
         last = QString::fromLatin1(name.get());

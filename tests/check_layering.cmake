@@ -2,7 +2,8 @@
 # own folder and of the folders below its own, never those above it or
 # beside it (navigation and startup, key and links):
 #   main.cpp -> navigation, startup -> window -> banner -> key, links
-# banner/engine/ is the run-time module: no file outside it includes it,
+# banner/engine/ is the run-time module: no file outside it includes it, by
+# any spelling ("src/banner/engine/", "../", "./", <>),
 # in src/ or in the folders given as OTHER_DIRS (tests/, testing/, bench/).
 #   cmake -DSOURCE_DIR=<src> [-DOTHER_DIRS=<dir;...>] -DFIXTURE_DIR=<scratch> -P check_layering.cmake
 # Before src/ it checks a small tree of its own making under FIXTURE_DIR:
@@ -54,6 +55,29 @@ function(includes_of file out)
     set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Whether the header an include line names, quoted or angled, lies in the
+# engine module by any spelling: resolved next to the including file, under
+# src/ or under the folder above it (the project's, an include directory of
+# testing/), with "./" and ".." taken out; or naming banner/engine/ anywhere.
+function(reaches_module src file line out)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
+    get_filename_component(dir "${file}" DIRECTORY)
+    get_filename_component(root "${src}" DIRECTORY)
+    set(module_dir "${src}/${module}")
+    cmake_path(SET spelled NORMALIZE "${header}")
+    set(reached OFF)
+    if(spelled MATCHES "(^|/)${module}/")
+        set(reached ON)
+    endif()
+    foreach(base IN ITEMS "${dir}" "${src}" "${root}")
+        cmake_path(IS_PREFIX module_dir "${base}/${header}" NORMALIZE inside)
+        if(inside)
+            set(reached ON)
+        endif()
+    endforeach()
+    set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
 # Every fault of the tree src (and the files of others that include the
 # module), one entry each: "<file> includes <header>: <why>".
 function(layering_faults src others out)
@@ -72,9 +96,12 @@ function(layering_faults src others out)
         includes_of("${src}/${source}" lines)
         foreach(line IN LISTS lines)
             header_of("${src}" "${source}" "${line}" header)
-            if(header MATCHES "^${module}/" AND NOT in_module)
-                list(APPEND faults "${source} includes ${header}: the engine module, from outside it")
-                continue()
+            if(NOT in_module)
+                reaches_module("${src}" "${src}/${source}" "${line}" reached)
+                if(reached)
+                    list(APPEND faults "${source} includes ${header}: the engine module, from outside it")
+                    continue()
+                endif()
             endif()
             if(NOT header MATCHES "/" AND NOT EXISTS "${src}/${header}")
                 continue() # a system or Qt header, or the generated constants
@@ -99,7 +126,8 @@ function(layering_faults src others out)
         foreach(file IN LISTS files)
             includes_of("${file}" lines)
             foreach(line IN LISTS lines)
-                if(line MATCHES "[\"<]${module}/")
+                reaches_module("${src}" "${file}" "${line}" reached)
+                if(reached)
                     file(RELATIVE_PATH name "${dir}/.." "${file}")
                     list(APPEND faults "${name}: ${line}: the engine module, from outside it")
                 endif()
@@ -134,7 +162,11 @@ function(check_the_check scratch)
         "key/messages.h="
         "key/transitions.h=stepcontent.h"
         "links/linkler.h=orvela_config.h"
-        "tests/test_banner.cpp=banner/webbannerview.h support/keytesting.h")
+        "tests/test_banner.cpp=banner/webbannerview.h support/keytesting.h"
+        "tests/support/keytesting.h=../../src/banner/bannerview.h testing/keydriving.h"
+        "testing/keydriving.h=src/window/stepwindow.h ../src/banner/engine/../bannerview.h"
+        "bench/banner/child.cpp=testing/keydriving.h banner/webbannermodule.h")
+    set(others "${scratch}/tests;${scratch}/testing;${scratch}/bench")
     foreach(entry IN LISTS tree)
         string(REGEX REPLACE "=.*" "" file "${entry}")
         string(REGEX REPLACE "^[^=]*=" "" headers "${entry}")
@@ -143,13 +175,13 @@ function(check_the_check scratch)
         foreach(header IN LISTS headers)
             string(APPEND text "#include \"${header}\"\n")
         endforeach()
-        if(file MATCHES "^tests/")
+        if(file MATCHES "^(tests|testing|bench)/")
             file(WRITE "${scratch}/${file}" "${text}")
         else()
             file(WRITE "${scratch}/src/${file}" "${text}")
         endif()
     endforeach()
-    layering_faults("${scratch}/src" "${scratch}/tests" faults)
+    layering_faults("${scratch}/src" "${others}" faults)
     if(faults)
         list(JOIN faults "\n  " text)
         message(FATAL_ERROR "the check itself is wrong: it rejects allowed includes:\n  ${text}")
@@ -171,20 +203,38 @@ function(check_the_check scratch)
         "banner/engine/bannerpage.h|\"window/pictures.h\"|upwards"
         "key/messages.h|\"banner/bannerview.h\"|upwards"
         "window/pictures.h|\"logging/log.h\"|a folder not in the order"
-        "tests/test_banner.cpp|\"banner/engine/bannerpage.h\"|the engine module, from outside it")
+        "window/stepwindow.cpp|\"../banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "window/stepwindow.cpp|\"../banner/./engine/bannerpage.h\"|the engine module, from outside it"
+        "banner/bannerpanel.h|\"./engine/bannerpage.h\"|the engine module, from outside it"
+        "main.cpp|\"src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"../src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|<banner/engine/bannerpage.h>|the engine module, from outside it"
+        "tests/test_banner.cpp|<src/banner/engine/bannerpage.h>|the engine module, from outside it"
+        "tests/test_banner.cpp|\"./../src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"../src/banner/./engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"../src/window/../banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"banner/./engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/test_banner.cpp|\"src/banner/engine/../engine/bannerpage.h\"|the engine module, from outside it"
+        "tests/support/keytesting.h|\"../../src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "testing/keydriving.h|\"src/banner/engine/webbannersession.h\"|the engine module, from outside it"
+        "testing/keydriving.h|<../src/banner/engine/bannerpage.h>|the engine module, from outside it"
+        "bench/banner/child.cpp|\"../../src/banner/engine/bannerpage.h\"|the engine module, from outside it"
+        "bench/banner/child.cpp|<banner/engine/bannerpage.h>|the engine module, from outside it")
     foreach(plant IN LISTS plants)
         string(REPLACE "|" ";" parts "${plant}")
         list(GET parts 0 file)
         list(GET parts 1 include)
         list(GET parts 2 why)
-        if(file MATCHES "^tests/")
+        if(file MATCHES "^(tests|testing|bench)/")
             set(path "${scratch}/${file}")
         else()
             set(path "${scratch}/src/${file}")
         endif()
         file(READ "${path}" before)
         file(APPEND "${path}" "#include ${include}\n")
-        layering_faults("${scratch}/src" "${scratch}/tests" faults)
+        layering_faults("${scratch}/src" "${others}" faults)
         file(WRITE "${path}" "${before}")
         list(LENGTH faults count)
         if(NOT count EQUAL 1 OR NOT faults MATCHES "${why}")

@@ -1,5 +1,6 @@
 // What a screen reader finds in the step windows, read through Qt's
 // accessibility interface, and the press action that does what a click does.
+#include "key/controlnames.h"
 #include "navigation/keynavigator.h"
 #include "orvela_config.h"
 #include "support/atspireader.h"
@@ -147,48 +148,48 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pressable");
         QTest::addColumn<QString>("description");
         const QString mail = QString::fromUtf8(Config::contactEmail);
-        auto row = [](const char *step, const char *control, const QString &name,
+        auto row = [](const char *step, QStringView control, const QString &name,
                       QAccessible::Role role, bool pressable, const QString &description) {
-            QTest::addRow("%s %s", step, control) << QString::fromLatin1(step)
-                                                  << QString::fromLatin1(control) << name << role
+            QTest::addRow("%s %s", step, qUtf8Printable(control.toString())) << QString::fromLatin1(step)
+                                                  << control.toString() << name << role
                                                   << pressable << description;
         };
-        row("f1", "ileri", u"İleri"_s, QAccessible::Button, true, {});
-        row("f1", "kapat", u"Kapat"_s, QAccessible::Button, true, {});
-        row("f1ab", "geri", u"Geri"_s, QAccessible::Button, true, {});
-        row("f1a122", "kapat", u"Kapat"_s, QAccessible::Button, true, {});
-        row("f1", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
-        row("f1a121", "logo", u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
-        row("f1", "offlineimg", u"Zerkavo reklamı"_s, QAccessible::Graphic, false,
+        row("f1", ControlName::ileri, u"İleri"_s, QAccessible::Button, true, {});
+        row("f1", ControlName::kapat, u"Kapat"_s, QAccessible::Button, true, {});
+        row("f1ab", ControlName::geri, u"Geri"_s, QAccessible::Button, true, {});
+        row("f1a122", ControlName::kapat, u"Kapat"_s, QAccessible::Button, true, {});
+        row("f1", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
+        row("f1a121", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
+        row("f1", ControlName::offlineimg, u"Zerkavo reklamı"_s, QAccessible::Graphic, false,
             u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s);
         // A slot over an answer is named for the answer and described by its picture.
-        row("f1", "Picture1", u"İğne yaprak"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
-        row("f1", "Picture2", u"Geniş yaprak"_s, QAccessible::Graphic, false, u"Kenarı ince dişli geniş yaprak"_s);
-        row("f1ab", "Picture1", u"Yapraklar iğnemsi"_s, QAccessible::Graphic, false, u"Bir kından çıkan üç uzun iğne yaprak"_s);
-        row("f1ab", "Picture2", u"Yapraklar pulsu"_s, QAccessible::Graphic, false, u"Pul yapraklı dal"_s);
-        row("f1a123", "Picture1", u"Tek"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
-        row("f1a123", "Picture2", u"İki veya daha fazla"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
-        row("f1a123", "Picture3", u"Demet şeklinde"_s, QAccessible::Graphic, false, u"Küme halinde yumuşak iğne yapraklı dal"_s);
-        row("f1a1", "Picture1", u"Yapraklar irice"_s, QAccessible::Graphic, false, u"İki sıra yassı iğne yapraklı dal"_s);
-        row("f1a1", "Picture2", u"Yapraklar ince"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
-        row("f1a12", "Picture1", u"Yaprakların ucu küt"_s, QAccessible::Graphic, false, u"Resim yok"_s);
+        row("f1", ControlName::Picture1, u"İğne yaprak"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
+        row("f1", ControlName::Picture2, u"Geniş yaprak"_s, QAccessible::Graphic, false, u"Kenarı ince dişli geniş yaprak"_s);
+        row("f1ab", ControlName::Picture1, u"Yapraklar iğnemsi"_s, QAccessible::Graphic, false, u"Bir kından çıkan üç uzun iğne yaprak"_s);
+        row("f1ab", ControlName::Picture2, u"Yapraklar pulsu"_s, QAccessible::Graphic, false, u"Pul yapraklı dal"_s);
+        row("f1a123", ControlName::Picture1, u"Tek"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
+        row("f1a123", ControlName::Picture2, u"İki veya daha fazla"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
+        row("f1a123", ControlName::Picture3, u"Demet şeklinde"_s, QAccessible::Graphic, false, u"Küme halinde yumuşak iğne yapraklı dal"_s);
+        row("f1a1", ControlName::Picture1, u"Yapraklar irice"_s, QAccessible::Graphic, false, u"İki sıra yassı iğne yapraklı dal"_s);
+        row("f1a1", ControlName::Picture2, u"Yapraklar ince"_s, QAccessible::Graphic, false, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"_s);
+        row("f1a12", ControlName::Picture1, u"Yaprakların ucu küt"_s, QAccessible::Graphic, false, u"Resim yok"_s);
         // A card's slot is named for its species and described by the rest of the card.
-        row("f1a121", "Picture3", u"Mavi Ladin"_s, QAccessible::Graphic, false,
+        row("f1a121", ControlName::Picture3, u"Mavi Ladin"_s, QAccessible::Graphic, false,
             u"Picea pungens. İğne yaprakların rengi mavimsi yeşil. Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"_s);
-        row("f1a11", "Picture2", u"Doğu karadeniz Göknarı"_s, QAccessible::Graphic, false,
+        row("f1a11", ControlName::Picture2, u"Doğu karadeniz Göknarı"_s, QAccessible::Graphic, false,
             u"Abies nordmanniana ssp.nordmanniana. Tomurcuklar reçinesiz, Genç sürgünler siyah ve tüylü. Resim yok"_s);
-        row("f1a122", "Picture2", u"Avrupa Ladini"_s, QAccessible::Graphic, false,
+        row("f1a122", ControlName::Picture2, u"Avrupa Ladini"_s, QAccessible::Graphic, false,
             u"Picea abies. İğne yapraklar 2cm uzunluğunda, kozalak pulları tam kenarlı, tomurcuklar reçinesiz. Resim yok"_s);
         // Texts are read as they stand; the clickable ones are links, a
         // species link described by its species.
-        row("f1", "email", mail, QAccessible::Link, true, {});
-        row("f1a121", "link1", u"Picea orientalis (L.) Link."_s, QAccessible::Link, true, u"Doğu Ladini"_s);
-        row("f1a11", "link3", {}, QAccessible::Link, true, u"Kazdağı Göknarı"_s);
-        row("f1", "Label2", u"Hazırlayan: Zerkavo - Tüm hakları saklıdır."_s, QAccessible::StaticText, false, {});
-        row("f1a122", "Label11", {}, QAccessible::StaticText, false, {});
+        row("f1", ControlName::email, mail, QAccessible::Link, true, {});
+        row("f1a121", ControlName::link1, u"Picea orientalis (L.) Link."_s, QAccessible::Link, true, u"Doğu Ladini"_s);
+        row("f1a11", ControlName::link3, {}, QAccessible::Link, true, u"Kazdağı Göknarı"_s);
+        row("f1", ControlName::Label2, u"Hazırlayan: Zerkavo - Tüm hakları saklıdır."_s, QAccessible::StaticText, false, {});
+        row("f1a122", ControlName::Label11, {}, QAccessible::StaticText, false, {});
         // The answers' group is named by the note, each answer described by its picture.
-        row("f1a1", "Frame1", u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."_s, QAccessible::Grouping, false, {});
-        row("f1ab", "Option2", u"Yapraklar pulsu"_s, QAccessible::RadioButton, false, u"Pul yapraklı dal"_s);
+        row("f1a1", ControlName::Frame1, u"Not : İğne yaprakların kalınlıklarına dikkat ediniz."_s, QAccessible::Grouping, false, {});
+        row("f1ab", ControlName::Option2, u"Yapraklar pulsu"_s, QAccessible::RadioButton, false, u"Pul yapraklı dal"_s);
     }
 
     void namesAndRoles()
@@ -247,7 +248,7 @@ private Q_SLOTS:
 
         QList<QAccessibleInterface *> all;
         walk(root, all);
-        const QString frame = u"Frame1"_s;
+        const QString frame = ControlName::Frame1.toString();
         for (QWidget *c : w->controls()) {
             const auto it = std::find_if(all.cbegin(), all.cend(),
                                          [c](QAccessibleInterface *i) { return i->object() == c; });
@@ -456,7 +457,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         auto w = open(step);
         QVERIFY(w);
-        QAccessibleInterface *frame = accessible(w->control(u"Frame1"));
+        QAccessibleInterface *frame = accessible(w->control(ControlName::Frame1));
         QVERIFY(frame);
         QCOMPARE(frame->role(), QAccessible::Grouping);
         QVERIFY(!frame->state().focusable);
@@ -536,7 +537,7 @@ private Q_SLOTS:
             chooseOption(f1, option);
 
         MessageCatcher catcher;
-        QVERIFY(press(control(f1, "ileri")));
+        QVERIFY(press(control(f1, ControlName::ileri)));
         if (message.isEmpty()) {
             QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == after);
             QVERIFY(onlyWindow()->isVisible());
@@ -558,14 +559,14 @@ private Q_SLOTS:
         QSignalSpy &finished = key.finished;
         QVERIFY(key.waitForRoot());
         chooseOption(onlyWindow(), 1);
-        QVERIFY(press(control(onlyWindow(), "ileri")));
+        QVERIFY(press(control(onlyWindow(), ControlName::ileri)));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
 
-        QVERIFY(press(control(onlyWindow(), "geri")));
+        QVERIFY(press(control(onlyWindow(), ControlName::geri)));
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1"_s);
         QCOMPARE(finished.count(), 0);
 
-        QVERIFY(press(control(onlyWindow(), "kapat")));
+        QVERIFY(press(control(onlyWindow(), ControlName::kapat)));
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(stepWindows().isEmpty());
     }
@@ -578,10 +579,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         const QString home = u"http://"_s + QString::fromUtf8(Config::webHost) + u'/';
         const QString mail = u"mailto:"_s + QString::fromUtf8(Config::contactEmail);
-        QTest::newRow("f1 logo") << u"f1"_s << u"logo"_s << home;
-        QTest::newRow("f1ab email") << u"f1ab"_s << u"email"_s << mail;
-        QTest::newRow("f1a121 link2") << u"f1a121"_s << u"link2"_s << home;
-        QTest::newRow("f1a122 link2") << u"f1a122"_s << u"link2"_s << home;
+        QTest::newRow("f1 logo") << u"f1"_s << ControlName::logo.toString() << home;
+        QTest::newRow("f1ab email") << u"f1ab"_s << ControlName::email.toString() << mail;
+        QTest::newRow("f1a121 link2") << u"f1a121"_s << ControlName::link2.toString() << home;
+        QTest::newRow("f1a122 link2") << u"f1a122"_s << ControlName::link2.toString() << home;
     }
 
     void pressOpensAddress()

@@ -7,6 +7,7 @@
 #include "testing/keytour.h"
 #include "window/picturebox.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ private:
     [[nodiscard]] bool offlinePictureOnScreen(StepWindow *window)
     {
         return checked([&] {
-            auto *offline = control<PictureBox>(window, "offlineimg");
+            auto *offline = control<PictureBox>(window, ControlName::offlineimg);
             QVERIFY(offline);
             QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
         });
@@ -158,8 +159,8 @@ private Q_SLOTS:
         QCOMPARE(stripState(window), Strip::Loading);
 
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QWidget *view = window->control(u"WebBrowser1");
-        QWidget *offline = window->control(u"offlineimg");
+        QWidget *view = window->control(ControlName::WebBrowser1);
+        QWidget *offline = window->control(ControlName::offlineimg);
         QVERIFY(view->isVisible());
         QVERIFY(!offline->isVisible());
         QCOMPARE(view->geometry(), offline->geometry());
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
         QVERIFY(waitUntilIdle(window));
         QCOMPARE(stripState(window), Strip::Offline);
-        QVERIFY(!window->control(u"WebBrowser1")->isVisible());
-        QVERIFY(window->control(u"offlineimg")->isVisible());
+        QVERIFY(!window->control(ControlName::WebBrowser1)->isVisible());
+        QVERIFY(window->control(ControlName::offlineimg)->isVisible());
         QVERIFY(offlinePictureOnScreen(window));
         QCOMPARE(stripState(window), Strip::Offline);
     }
@@ -230,14 +231,14 @@ private Q_SLOTS:
 
         // The key goes on meanwhile.
         chooseOption(window, 1);
-        click(control(window, "ileri"));
+        click(control(window, ControlName::ileri));
         settle();
         StepWindow *next = onlyWindow();
         QVERIFY(next);
         QCOMPARE(next->stepId(), u"f1ab"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(bannerPath), 2, engineTimeout);
         QCOMPARE(stripState(next), Strip::Loading);
-        click(control(next, "geri"));
+        click(control(next, ControlName::geri));
         settle();
         QVERIFY(onlyWindow());
         QCOMPARE(onlyWindow()->stepId(), u"f1"_s);
@@ -298,7 +299,7 @@ private Q_SLOTS:
 
         m_server->release("/frame-late", BannerServer::Reply::page("<p>ok</p>"));
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.5,
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(ControlName::WebBrowser1)), pageColour) > 0.5,
                                  engineTimeout);
     }
 
@@ -376,7 +377,7 @@ private Q_SLOTS:
                    " document.title = 'clicked'; }, true);</script>")));
         StepWindow *window = startKey();
         QVERIFY(window);
-        QWidget *view = window->control(u"WebBrowser1");
+        QWidget *view = window->control(ControlName::WebBrowser1);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
 
@@ -415,18 +416,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(first));
         const WId firstNative = first->winId();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(first), Strip::Online, engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(first->control(u"WebBrowser1")), pageColour) > 0.95,
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(first->control(ControlName::WebBrowser1)), pageColour) > 0.95,
                                  engineTimeout);
         QCOMPARE(first->winId(), firstNative);
         chooseOption(first, 1);
-        click(control(first, "ileri"));
+        click(control(first, ControlName::ileri));
         settle();
         StepWindow *window = onlyWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const WId native = window->winId();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.95,
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(ControlName::WebBrowser1)), pageColour) > 0.95,
                                  engineTimeout);
         QCOMPARE(window->winId(), native);
     }
@@ -440,7 +441,7 @@ private Q_SLOTS:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QWidget *focused = QApplication::focusWidget();
-        QCOMPARE(focused, control(window, "ileri"));
+        QCOMPARE(focused, control(window, ControlName::ileri));
 
         QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
         const WId before = window->winId();
@@ -473,7 +474,7 @@ private Q_SLOTS:
         else
             QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(bannerPath), 1, engineTimeout);
 
-        click(control(window, "offlineimg"));
+        click(control(window, ControlName::offlineimg));
         settle();
         QCOMPARE(onlyWindow(), window);
         QCOMPARE(window->stepId(), u"f1"_s);
@@ -493,10 +494,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(rendererProcesses() >= 1, engineTimeout);
         for (int i = 0; i < 10; ++i) {
             chooseOption(onlyWindow(), 1);
-            click(control(onlyWindow(), "ileri"));
+            click(control(onlyWindow(), ControlName::ileri));
             settle();
             QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
-            click(control(onlyWindow(), "geri"));
+            click(control(onlyWindow(), ControlName::geri));
             settle();
             QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
         }

@@ -8,6 +8,7 @@
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -85,7 +86,7 @@ class BannerAccessibilityTest : public QObject
     [[nodiscard]] bool reach(StepWindow *window, const QString &state)
     {
         return checked([&] {
-            auto *view = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+            auto *view = qobject_cast<WebBannerView *>(window->control(ControlName::WebBrowser1));
             QVERIFY(view);
             QTRY_VERIFY_WITH_TIMEOUT(view->engineView(), engineTimeout);
             if (state == u"loading")
@@ -130,11 +131,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QStringList>("tabs"); // from ileri on f1, by Tab
-        const QStringList head{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s, u"Picture1"_s};
-        const QStringList tail{u"Option2"_s, u"email"_s, u"ileri"_s};
-        QTest::newRow("loading") << u"loading"_s << head + QStringList{u"offlineimg"_s, u"WebBrowser1"_s} + tail;
-        QTest::newRow("online") << u"online"_s << head + QStringList{u"WebBrowser1"_s} + tail;
-        QTest::newRow("offline") << u"offline"_s << head + QStringList{u"offlineimg"_s} + tail;
+        const QStringList head{ControlName::ileri.toString(), ControlName::kapat.toString(), ControlName::logo.toString(), ControlName::Picture2.toString(), ControlName::Picture1.toString()};
+        const QStringList tail{ControlName::Option2.toString(), ControlName::email.toString(), ControlName::ileri.toString()};
+        QTest::newRow("loading") << u"loading"_s << head + QStringList{ControlName::offlineimg.toString(), ControlName::WebBrowser1.toString()} + tail;
+        QTest::newRow("online") << u"online"_s << head + QStringList{ControlName::WebBrowser1.toString()} + tail;
+        QTest::newRow("offline") << u"offline"_s << head + QStringList{ControlName::offlineimg.toString()} + tail;
     }
 
     void nameTabPlaceAndFocus()
@@ -154,19 +155,19 @@ private Q_SLOTS:
         QVERIFY(reach(window, state));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        QWidget *view = window->control(u"WebBrowser1");
+        QWidget *view = window->control(ControlName::WebBrowser1);
         QAccessibleInterface *banner = QAccessible::queryAccessibleInterface(view);
         QVERIFY(banner);
         QCOMPARE(banner->text(QAccessible::Name), u"Zerkavo reklamı"_s);
         QCOMPARE(banner->text(QAccessible::Name),
-                 QAccessible::queryAccessibleInterface(window->control(u"offlineimg"))->text(QAccessible::Name));
+                 QAccessible::queryAccessibleInterface(window->control(ControlName::offlineimg))->text(QAccessible::Name));
 
         // The focus on ileri: only ileri reports it, whatever the page says.
         QAccessibleInterface *program = QAccessible::queryAccessibleInterface(qApp);
         QList<QAccessibleInterface *> focused;
         focusedBelow(program, focused);
         QCOMPARE(focused.size(), 1);
-        QCOMPARE(focused.front()->object(), control(window, "ileri"));
+        QCOMPARE(focused.front()->object(), control(window, ControlName::ileri));
         QVERIFY(!banner->state().focused);
         QCOMPARE(banner->state().invisible, state == u"offline");
         // The engine's offscreen helper window is not one of the program's.
@@ -187,7 +188,7 @@ private Q_SLOTS:
             const QString now = focusedControl(window);
             seen << now;
             if (i > 0) {
-                const bool inStrip = now == u"WebBrowser1" || now == u"offlineimg";
+                const bool inStrip = now == ControlName::WebBrowser1 || now == ControlName::offlineimg;
                 QWidget *stop = window->control(now);
                 const QString name = announced(stop, inStrip);
                 if (inStrip) {
@@ -198,7 +199,7 @@ private Q_SLOTS:
                     QCOMPARE(name, QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name));
                 }
             }
-            if (now == u"WebBrowser1") {
+            if (now == ControlName::WebBrowser1) {
                 // In the view, the page and the view report the focus.
                 QVERIFY(banner->state().focused);
                 QVERIFY(banner->childCount() > 0);

@@ -11,6 +11,7 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -227,7 +228,7 @@ class BannerIsolationTest : public QObject
     {
         return checked([&] {
             QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Online, engineTimeout);
-            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
+            QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(ControlName::WebBrowser1)), pageColour) > 0.9,
                                      engineTimeout);
             QTRY_VERIFY_WITH_TIMEOUT(pageOf(window) && !pageOf(window)->property("loading").toBool(),
                                      engineTimeout);
@@ -274,7 +275,7 @@ class BannerIsolationTest : public QObject
     {
         return checked([&] {
             chooseOption(window, 1);
-            click(control(window, "ileri"));
+            click(control(window, ControlName::ileri));
             QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window
                                          && onlyWindow()->stepId() == u"f1ab"_s,
                                      2000);
@@ -284,7 +285,7 @@ class BannerIsolationTest : public QObject
     // The next or previous control of the window after the strip.
     static QWidget *controlBeside(StepWindow *window, bool next)
     {
-        QWidget *strip = window->control(u"WebBrowser1");
+        QWidget *strip = window->control(ControlName::WebBrowser1);
         for (QWidget *w = strip;;) {
             w = next ? w->nextInFocusChain() : w->previousInFocusChain();
             if (!w || w == strip)
@@ -516,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QVERIFY(waitOnline(window));
         chooseOption(window, 1);
-        QWidget *strip = window->control(u"WebBrowser1");
+        QWidget *strip = window->control(ControlName::WebBrowser1);
         // The element's middle, at the strip's right end where it is.
         const QRect element = body.contains("right:0") ? QRect(strip->width() - 94, 0, 94, strip->height())
                                                        : QRect(0, 0, 200, strip->height());
@@ -540,7 +541,7 @@ private Q_SLOTS:
             QVERIFY(!QToolTip::isVisible());
             QTest::qWait(10);
         }
-        QWidget *next = window->control(u"ileri"_s);
+        QWidget *next = window->control(ControlName::ileri.toString());
         QVERIFY(realClick(next->mapToGlobal(next->rect().center())));
         QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s, 5000);
         QVERIFY2(overTheKey().isEmpty(), qPrintable(overTheKey()));
@@ -601,7 +602,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QVERIFY(waitOnline(window));
         QVERIFY(clickPageUntil(window, u"focused"_s));
-        QWidget *strip = window->control(u"WebBrowser1");
+        QWidget *strip = window->control(ControlName::WebBrowser1);
         QTRY_VERIFY(QApplication::focusWidget() && strip->isAncestorOf(QApplication::focusWidget()));
 
         QWidget *expected = controlBeside(window, forward);
@@ -651,7 +652,7 @@ private Q_SLOTS:
         }
         QTest::qWait(500);
         QCOMPARE(pageOf(window)->property("zoomFactor").toDouble(), 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(u"WebBrowser1")), pageColour) > 0.9,
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(window->control(ControlName::WebBrowser1)), pageColour) > 0.9,
                                  engineTimeout);
     }
 
@@ -866,7 +867,7 @@ private Q_SLOTS:
         clock.start();
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
         qInfo("the strip went offline %lld ms after the page began", qlonglong(clock.elapsed()));
-        auto *offline = control<PictureBox>(window, "offlineimg");
+        auto *offline = control<PictureBox>(window, ControlName::offlineimg);
         QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99, 10000);
 
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
@@ -971,7 +972,7 @@ private Q_SLOTS:
             const bool forward = change % 2 == 0;
             if (forward)
                 chooseOption(window, 1);
-            click(control(window, forward ? "ileri" : "geri"));
+            click(control(window, forward ? ControlName::ileri : ControlName::geri));
             QTRY_VERIFY_WITH_TIMEOUT(onlyWindow() && onlyWindow() != window, engineTimeout);
             window = onlyWindow();
             QVERIFY(waitOnline(window));
@@ -991,7 +992,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         QVERIFY(waitOnline(window));
-        click(control(window, "logo"));
+        click(control(window, ControlName::logo));
         QTRY_COMPARE(m_opener.calls().size(), 1);
         const QHash<QString, QString> environment = m_opener.lastEnvironment();
         for (auto it = m_startEnvironment.cbegin(); it != m_startEnvironment.cend(); ++it)
@@ -1008,8 +1009,8 @@ private Q_SLOTS:
     void startedProgramsGetTheUsersEnvironment_data()
     {
         QTest::addColumn<QString>("control");
-        QTest::newRow("logo") << u"logo"_s;
-        QTest::newRow("e-mail") << u"email"_s;
+        QTest::newRow("logo") << ControlName::logo.toString();
+        QTest::newRow("e-mail") << ControlName::email.toString();
     }
 
     void startedProgramsGetTheUsersEnvironment()

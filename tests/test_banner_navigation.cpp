@@ -10,6 +10,7 @@
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include <QApplication>
 #include <QTest>
@@ -166,7 +167,7 @@ class BannerNavigationTest : public QObject
     // The widget of the engine's view that takes the input.
     static QWidget *inputTarget(StepWindow *window)
     {
-        auto *banner = qobject_cast<WebBannerView *>(window->control(u"WebBrowser1"));
+        auto *banner = qobject_cast<WebBannerView *>(window->control(ControlName::WebBrowser1));
         QWidget *view = banner ? banner->engineView() : nullptr;
         return view ? view->focusProxy() : nullptr;
     }

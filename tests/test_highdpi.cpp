@@ -2,6 +2,7 @@
 // window scales as one piece, so rectangles, texts and pictures keep their
 // places relative to each other and the pictures are cut where they are at
 // 100 %.
+#include "key/controlnames.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
 
@@ -100,14 +101,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("band");   // black columns right of the picture, logical px
         QTest::addColumn<int>("bottom"); // black rows below it, logical px
-        QTest::newRow("f1ab fascicle") << u"f1ab"_s << u"Picture1"_s << u"tree_needle_fascicle.gif"_s << 62 << 0;
-        QTest::newRow("f1ab scale leaves") << u"f1ab"_s << u"Picture2"_s << u"tree_scale_leaves.gif"_s << 25 << 0;
-        QTest::newRow("f1a1 flat needles") << u"f1a1"_s << u"Picture1"_s << u"tree_flat_needles.gif"_s << 15 << 0;
-        QTest::newRow("f1 needle bundles") << u"f1"_s << u"Picture1"_s << u"tree_needle_bundles.gif"_s << 0 << 0;
-        QTest::newRow("f1a121 photo") << u"f1a121"_s << u"Picture3"_s << u"tree_blue_spruce_photo.jpg"_s << 0 << 13;
-        QTest::newRow("f1 logo") << u"f1"_s << u"logo"_s << u"logo_picture.gif"_s << 0 << 0;
-        QTest::newRow("f1ab ileri") << u"f1ab"_s << u"ileri"_s << u"button_ileri.gif"_s << 0 << 0;
-        QTest::newRow("f1a122 kapat") << u"f1a122"_s << u"kapat"_s << u"button_kapat.gif"_s << 0 << 0;
+        QTest::newRow("f1ab fascicle") << u"f1ab"_s << ControlName::Picture1.toString() << u"tree_needle_fascicle.gif"_s << 62 << 0;
+        QTest::newRow("f1ab scale leaves") << u"f1ab"_s << ControlName::Picture2.toString() << u"tree_scale_leaves.gif"_s << 25 << 0;
+        QTest::newRow("f1a1 flat needles") << u"f1a1"_s << ControlName::Picture1.toString() << u"tree_flat_needles.gif"_s << 15 << 0;
+        QTest::newRow("f1 needle bundles") << u"f1"_s << ControlName::Picture1.toString() << u"tree_needle_bundles.gif"_s << 0 << 0;
+        QTest::newRow("f1a121 photo") << u"f1a121"_s << ControlName::Picture3.toString() << u"tree_blue_spruce_photo.jpg"_s << 0 << 13;
+        QTest::newRow("f1 logo") << u"f1"_s << ControlName::logo.toString() << u"logo_picture.gif"_s << 0 << 0;
+        QTest::newRow("f1ab ileri") << u"f1ab"_s << ControlName::ileri.toString() << u"button_ileri.gif"_s << 0 << 0;
+        QTest::newRow("f1a122 kapat") << u"f1a122"_s << ControlName::kapat.toString() << u"button_kapat.gif"_s << 0 << 0;
     }
 
     void picturesCutAsAtFullSize()
@@ -193,14 +194,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("label");
-        QTest::newRow("f1 note") << u"f1"_s << u"Label1"_s;
-        QTest::newRow("f1ab note") << u"f1ab"_s << u"Label1"_s;
-        QTest::newRow("f1ab credit") << u"f1ab"_s << u"Label2"_s;
-        QTest::newRow("f1ab email") << u"f1ab"_s << u"email"_s;
-        QTest::newRow("f1a11 link1") << u"f1a11"_s << u"link1"_s;
-        QTest::newRow("f1a121 name") << u"f1a121"_s << u"Label11"_s;
-        QTest::newRow("f1a122 description") << u"f1a122"_s << u"Label4"_s;
-        QTest::newRow("f1a123 option") << u"f1a123"_s << u"Option3"_s;
+        QTest::newRow("f1 note") << u"f1"_s << ControlName::Label1.toString();
+        QTest::newRow("f1ab note") << u"f1ab"_s << ControlName::Label1.toString();
+        QTest::newRow("f1ab credit") << u"f1ab"_s << ControlName::Label2.toString();
+        QTest::newRow("f1ab email") << u"f1ab"_s << ControlName::email.toString();
+        QTest::newRow("f1a11 link1") << u"f1a11"_s << ControlName::link1.toString();
+        QTest::newRow("f1a121 name") << u"f1a121"_s << ControlName::Label11.toString();
+        QTest::newRow("f1a122 description") << u"f1a122"_s << ControlName::Label4.toString();
+        QTest::newRow("f1a123 option") << u"f1a123"_s << ControlName::Option3.toString();
     }
 
     void textsScaleWithTheirBoxes()

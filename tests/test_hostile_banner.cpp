@@ -12,6 +12,7 @@
 #include "support/keytesting.h"
 #include "window/picturebox.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include "orvela_config.h"
 
@@ -147,7 +148,7 @@ class HostileBannerTest : public QObject
 
     // Clicks the control and turns the event loop until the key shows step;
     // the turns that took, or -1 when it did not within a few seconds.
-    static int clickUntil(StepWindow *window, const char *name, const QString &step)
+    static int clickUntil(StepWindow *window, QStringView name, const QString &step)
     {
         QElapsedTimer clock;
         clock.start();
@@ -166,10 +167,10 @@ class HostileBannerTest : public QObject
     {
         return checked([&] {
             if (strip == Strip::Online) {
-                QWidget *view = window->control(u"WebBrowser1");
+                QWidget *view = window->control(ControlName::WebBrowser1);
                 QTRY_VERIFY_WITH_TIMEOUT(shareOf(onScreen(view), pageColour) > 0.95, engineTimeout);
             } else {
-                auto *offline = control<PictureBox>(window, "offlineimg");
+                auto *offline = control<PictureBox>(window, ControlName::offlineimg);
                 QVERIFY(offline);
                 QTRY_VERIFY_WITH_TIMEOUT(sameAs(onScreen(offline), offline->picture().toImage()) > 0.99,
                                          10000);
@@ -244,7 +245,7 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         m_watch.stop(); // this hand-off is wanted
-        click(control(window, "logo"));
+        click(control(window, ControlName::logo));
         QTRY_COMPARE(handedToDesktop().size(), 1);
         QCOMPARE(handedToDesktop().front(),
                  u"1:http://"_s + QString::fromUtf8(Config::webHost) + u'/');
@@ -304,7 +305,7 @@ private Q_SLOTS:
 
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
         chooseOption(window, 1);
-        QVERIFY(clickUntil(window, "ileri", u"f1ab"_s) >= 0);
+        QVERIFY(clickUntil(window, ControlName::ileri, u"f1ab"_s) >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
     }
 
@@ -507,8 +508,8 @@ private Q_SLOTS:
         StepWindow *window = startKey();
         QVERIFY(window);
         int clicks = 0;
-        struct Move { const char *control; int option; const char *step; int watchMs; };
-        const Move moves[] = {{"ileri", 1, "f1ab", 1000}, {"geri", 0, "f1", 500}};
+        struct Move { QStringView control; int option; const char *step; int watchMs; };
+        const Move moves[] = {{ControlName::ileri, 1, "f1ab", 1000}, {ControlName::geri, 0, "f1", 500}};
         int armedBefore = 0;
         for (const Move &move : moves) {
             const qint64 sentBefore = m_server->bytesSent(bannerPath);
@@ -529,9 +530,9 @@ private Q_SLOTS:
             if (move.option)
                 chooseOption(window, move.option);
             const int answered = clickUntil(window, move.control, QString::fromLatin1(move.step));
-            QVERIFY2(answered >= 0, move.control);
+            QVERIFY2(answered >= 0, qPrintable(move.control.toString()));
             QVERIFY2(answered <= turnBound, qPrintable(u"%1 answered after %2 turns of the event loop"_s.arg(
-                                                QString::fromLatin1(move.control)).arg(answered)));
+                                                move.control.toString()).arg(answered)));
             clicks = std::max(clicks, answered);
             armedBefore = m_server->requestCount(armed);
             window = onlyWindow();

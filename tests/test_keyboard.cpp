@@ -1,6 +1,7 @@
 // The key by keyboard alone: keys typed through the X server (XTest, as
 // xdotool sends them) on real step windows, and the focus indicator read
 // back from the screen.
+#include "key/controlnames.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
 #include "testing/keytour.h"
@@ -199,7 +200,7 @@ class KeyboardTest : public QObject
             QVERIFY(tabTo([](QWidget *w) { return qobject_cast<OptionButton *>(w) != nullptr; }, "an option"));
             QVERIFY(typeKeys({u"space"_s}));
             QTRY_VERIFY(qobject_cast<OptionButton *>(QApplication::focusWidget())->isChecked());
-            const QString wanted = u"Option"_s + QString::number(n);
+            const QString wanted = ControlName::optionButtons[n - 1].toString();
             for (int i = 0; i < 3 && focusName() != wanted; ++i) {
                 const bool right = focusName() < wanted;
                 const QString before = focusName();
@@ -262,15 +263,15 @@ private Q_SLOTS:
         // Forward: each choice by Space and arrows, Next by Return.
         for (int i = 0; i < choices.size(); ++i) {
             QVERIFY(chooseByKeyboard(choices[i]));
-            QVERIFY(pressTo(u"ileri"_s, u"Return"_s, steps[i]));
+            QVERIFY(pressTo(ControlName::ileri.toString(), u"Return"_s, steps[i]));
         }
         // Back to f1: Back by Space, and by keypad Enter.
         QStringList back = steps;
         back.removeLast();
         back.prepend(u"f1"_s);
         for (int i = int(back.size()) - 1; i >= 0; --i)
-            QVERIFY(pressTo(u"geri"_s, i % 2 ? u"space"_s : u"KP_Enter"_s, back[i]));
-        QVERIFY(tabTo(u"kapat"_s));
+            QVERIFY(pressTo(ControlName::geri.toString(), i % 2 ? u"space"_s : u"KP_Enter"_s, back[i]));
+        QVERIFY(tabTo(ControlName::kapat.toString()));
         QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE(m_finished->count(), 1);
         QVERIFY(stepWindows().isEmpty());
@@ -298,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(f1);
         if (option)
             QVERIFY(chooseByKeyboard(option));
-        QVERIFY(tabTo(u"ileri"_s));
+        QVERIFY(tabTo(ControlName::ileri.toString()));
         // The box is modal: it is read and dismissed from inside its own loop,
         // by a key typed once it has the keyboard.
         QString shownText;
@@ -320,10 +321,10 @@ private Q_SLOTS:
         // The step stays, its choice as it was, and the keyboard goes on.
         QCOMPARE(onlyWindow(), f1);
         for (OptionButton *o : f1->findChildren<OptionButton *>())
-            QCOMPARE(o->isChecked(), o->objectName() == u"Option"_s + QString::number(option));
+            QCOMPARE(o->isChecked(), o->objectName() == ControlName::optionButtons[option - 1]);
         f1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f1));
-        QVERIFY(tabTo(u"kapat"_s));
+        QVERIFY(tabTo(ControlName::kapat.toString()));
         QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE(m_finished->count(), 1);
     }
@@ -334,7 +335,7 @@ private Q_SLOTS:
         startKey();
         QVERIFY(activeWindow());
         QVERIFY(chooseByKeyboard(1));
-        QVERIFY(tabTo(u"ileri"_s));
+        QVERIFY(tabTo(ControlName::ileri.toString()));
         // Counts the repeats that reach the next window's focused control,
         // and any message box that comes up.
         struct Watch : QObject {
@@ -356,7 +357,7 @@ private Q_SLOTS:
         QTRY_VERIFY(onlyWindow() && onlyWindow()->stepId() == u"f1ab"_s);
         StepWindow *next = activeWindow();
         QVERIFY(next);
-        watch.target = control(next, "ileri");
+        watch.target = control(next, ControlName::ileri);
         QCOMPARE(QApplication::focusWidget(), watch.target.data());
         // The server repeats the held key, to the new window.
         QTRY_VERIFY_WITH_TIMEOUT(watch.repeats >= 3, 10000);
@@ -375,12 +376,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("focused"); // the box that has the focus
         QTest::addColumn<bool>("shown");
-        QTest::newRow("at start") << u"start"_s << u"ileri"_s << false;
-        QTest::newRow("after Tab") << u"tab"_s << u"kapat"_s << true;
-        QTest::newRow("Tab, then a click") << u"tab click"_s << u"logo"_s << false;
-        QTest::newRow("opened by Return") << u"return"_s << u"ileri"_s << true;
-        QTest::newRow("opened by a click") << u"click"_s << u"ileri"_s << false;
-        QTest::newRow("opened by a click after Tab") << u"tab option click"_s << u"ileri"_s << false;
+        QTest::newRow("at start") << u"start"_s << ControlName::ileri.toString() << false;
+        QTest::newRow("after Tab") << u"tab"_s << ControlName::kapat.toString() << true;
+        QTest::newRow("Tab, then a click") << u"tab click"_s << ControlName::logo.toString() << false;
+        QTest::newRow("opened by Return") << u"return"_s << ControlName::ileri.toString() << true;
+        QTest::newRow("opened by a click") << u"click"_s << ControlName::ileri.toString() << false;
+        QTest::newRow("opened by a click after Tab") << u"tab option click"_s << ControlName::ileri.toString() << false;
     }
 
     void focusIndicator()
@@ -392,23 +393,23 @@ private Q_SLOTS:
         StepWindow *window = activeWindow();
         QVERIFY(window);
         if (how.contains(u"tab"))
-            QVERIFY(tabTo(u"kapat"_s));
+            QVERIFY(tabTo(ControlName::kapat.toString()));
         if (how.contains(u"click") && !how.contains(u"option"))
-            click(control(window, "logo"));
+            click(control(window, ControlName::logo));
         if (how == u"return" || how.contains(u"option")) {
             chooseOption(window, 1);
             if (how == u"return") {
-                QVERIFY(tabTo(u"ileri"_s));
+                QVERIFY(tabTo(ControlName::ileri.toString()));
                 QVERIFY(typeKeys({u"Return"_s}));
             } else {
-                click(control(window, "ileri"));
+                click(control(window, ControlName::ileri));
             }
             QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
             window = activeWindow();
             QVERIFY(window);
         } else if (how == u"click") {
             chooseOption(window, 1);
-            click(control(window, "ileri"));
+            click(control(window, ControlName::ileri));
             QTRY_VERIFY(onlyWindow() && onlyWindow() != window);
             window = activeWindow();
             QVERIFY(window);
@@ -440,16 +441,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("control");
-        QTest::newRow("picture-button") << u"f1ab"_s << u"geri"_s;
-        QTest::newRow("logo") << u"f1"_s << u"logo"_s;
-        QTest::newRow("offline banner") << u"f1"_s << u"offlineimg"_s;
-        QTest::newRow("dark slot") << u"f1a12"_s << u"Picture1"_s;
-        QTest::newRow("drawing slot") << u"f1"_s << u"Picture2"_s;
-        QTest::newRow("photograph slot") << u"f1a121"_s << u"Picture3"_s;
-        QTest::newRow("option button") << u"f1ab"_s << u"Option1"_s;
-        QTest::newRow("species link") << u"f1a121"_s << u"link2"_s;
-        QTest::newRow("two-line link") << u"f1a11"_s << u"link1"_s;
-        QTest::newRow("e-mail") << u"f1a1"_s << u"email"_s;
+        QTest::newRow("picture-button") << u"f1ab"_s << ControlName::geri.toString();
+        QTest::newRow("logo") << u"f1"_s << ControlName::logo.toString();
+        QTest::newRow("offline banner") << u"f1"_s << ControlName::offlineimg.toString();
+        QTest::newRow("dark slot") << u"f1a12"_s << ControlName::Picture1.toString();
+        QTest::newRow("drawing slot") << u"f1"_s << ControlName::Picture2.toString();
+        QTest::newRow("photograph slot") << u"f1a121"_s << ControlName::Picture3.toString();
+        QTest::newRow("option button") << u"f1ab"_s << ControlName::Option1.toString();
+        QTest::newRow("species link") << u"f1a121"_s << ControlName::link2.toString();
+        QTest::newRow("two-line link") << u"f1a11"_s << ControlName::link1.toString();
+        QTest::newRow("e-mail") << u"f1a1"_s << ControlName::email.toString();
     }
 
     void focusRingContrast()

@@ -1,6 +1,7 @@
 // Logo, e-mail label and species links hand their address to the desktop.
 // A stand-in xdg-open first on PATH records what the desktop was asked.
 #include "banner/bannerpanel.h"
+#include "key/controlnames.h"
 #include "key/stepcontent.h"
 #include "orvela_config.h"
 #include "support/keytesting.h"
@@ -61,32 +62,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address"); // empty: opens nothing
         const QString home = u"http://"_s + QString::fromUtf8(Config::webHost) + u'/';
         const QString mail = u"mailto:"_s + QString::fromUtf8(Config::contactEmail);
-        auto row = [](const char *step, const char *name, const QString &address) {
-            QTest::addRow("%s %s", step, name)
-                << QString::fromLatin1(step) << QString::fromLatin1(name) << address;
+        auto row = [](const char *step, QStringView name, const QString &address) {
+            QTest::addRow("%s %s", step, qUtf8Printable(name.toString()))
+                << QString::fromLatin1(step) << name.toString() << address;
         };
-        row("f1", "logo", home);
-        row("f1", "email", mail);
-        row("f1a123", "logo", home);
-        row("f1a11", "link1", home);
-        row("f1a11", "link2", home);
-        row("f1a11", "link3", home);
-        row("f1a11", "email", mail);
-        row("f1a121", "logo", home);
-        row("f1a121", "link1", home);
-        row("f1a121", "link2", home);
-        row("f1a121", "link3", home);
-        row("f1a122", "link2", home);
-        row("f1a122", "email", mail);
+        row("f1", ControlName::logo, home);
+        row("f1", ControlName::email, mail);
+        row("f1a123", ControlName::logo, home);
+        row("f1a11", ControlName::link1, home);
+        row("f1a11", ControlName::link2, home);
+        row("f1a11", ControlName::link3, home);
+        row("f1a11", ControlName::email, mail);
+        row("f1a121", ControlName::logo, home);
+        row("f1a121", ControlName::link1, home);
+        row("f1a121", ControlName::link2, home);
+        row("f1a121", ControlName::link3, home);
+        row("f1a122", ControlName::link2, home);
+        row("f1a122", ControlName::email, mail);
         // Controls that open nothing.
-        row("f1", "Label2", {});
-        row("f1", "Label1", {});
-        row("f1", "Picture1", {});
-        row("f1", "offlineimg", {});
-        row("f1a11", "Label10", {});
-        row("f1a121", "Label1", {});
-        row("f1a121", "Picture3", {});
-        row("f1a122", "Label4", {});
+        row("f1", ControlName::Label2, {});
+        row("f1", ControlName::Label1, {});
+        row("f1", ControlName::Picture1, {});
+        row("f1", ControlName::offlineimg, {});
+        row("f1a11", ControlName::Label10, {});
+        row("f1a121", ControlName::Label1, {});
+        row("f1a121", ControlName::Picture3, {});
+        row("f1a122", ControlName::Label4, {});
     }
 
     void clickOpensAddress()
@@ -103,7 +104,7 @@ private Q_SLOTS:
         click(target);
         if (address.isEmpty()) {
             // Give a stray hand-off time to show up.
-            click(control(w.get(), "logo"));
+            click(control(w.get(), ControlName::logo));
             QTRY_COMPARE(recorded().size(), 1);
             QTest::qWait(100);
             QCOMPARE(recorded().size(), 1);
@@ -133,13 +134,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         const QString home = u"http://"_s + QString::fromUtf8(Config::webHost) + u'/';
         const QString mail = u"mailto:"_s + QString::fromUtf8(Config::contactEmail);
-        QTest::newRow("f1 email, Return") << u"f1"_s << u"email"_s << u"Return"_s << mail;
-        QTest::newRow("f1ab email, Space") << u"f1ab"_s << u"email"_s << u"space"_s << mail;
-        QTest::newRow("f1a11 link1, Return") << u"f1a11"_s << u"link1"_s << u"Return"_s << home;
-        QTest::newRow("f1a11 link3, keypad Enter") << u"f1a11"_s << u"link3"_s << u"KP_Enter"_s << home;
-        QTest::newRow("f1a121 link2, Space") << u"f1a121"_s << u"link2"_s << u"space"_s << home;
-        QTest::newRow("f1a121 email, keypad Enter") << u"f1a121"_s << u"email"_s << u"KP_Enter"_s << mail;
-        QTest::newRow("f1a122 link2, Return") << u"f1a122"_s << u"link2"_s << u"Return"_s << home;
+        QTest::newRow("f1 email, Return") << u"f1"_s << ControlName::email.toString() << u"Return"_s << mail;
+        QTest::newRow("f1ab email, Space") << u"f1ab"_s << ControlName::email.toString() << u"space"_s << mail;
+        QTest::newRow("f1a11 link1, Return") << u"f1a11"_s << ControlName::link1.toString() << u"Return"_s << home;
+        QTest::newRow("f1a11 link3, keypad Enter") << u"f1a11"_s << ControlName::link3.toString() << u"KP_Enter"_s << home;
+        QTest::newRow("f1a121 link2, Space") << u"f1a121"_s << ControlName::link2.toString() << u"space"_s << home;
+        QTest::newRow("f1a121 email, keypad Enter") << u"f1a121"_s << ControlName::email.toString() << u"KP_Enter"_s << mail;
+        QTest::newRow("f1a122 link2, Return") << u"f1a122"_s << ControlName::link2.toString() << u"Return"_s << home;
     }
 
     void keysOpenAddress()
@@ -193,7 +194,7 @@ private Q_SLOTS:
         auto w = open(u"f1a121"_s);
         QVERIFY(w);
         const auto before = state(w.get());
-        for (const char *name : {"logo", "email", "link1", "link3"})
+        for (QStringView name : {ControlName::logo, ControlName::email, ControlName::link1, ControlName::link3})
             click(control(w.get(), name));
         QTest::qWait(100);
         QCOMPARE(state(w.get()), before);

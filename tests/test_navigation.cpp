@@ -1,4 +1,5 @@
 // Walks the key with real clicks on real step windows.
+#include "key/controlnames.h"
 #include "key/stepcontent.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
             chooseOption(window, option);
 
         MessageCatcher catcher;
-        click(control(window, "ileri"));
+        click(control(window, ControlName::ileri));
         settle();
 
         QVERIFY(catcher.message);
@@ -171,8 +172,7 @@ private Q_SLOTS:
         QCOMPARE(onlyWindow(), window);
         QCOMPARE(window->stepId(), step);
         for (int n = 1; n <= 3; ++n) {
-            const QByteArray name = "Option" + QByteArray::number(n);
-            if (auto *o = control<OptionButton>(window, name.constData()))
+            if (auto *o = control<OptionButton>(window, ControlName::optionButtons[n - 1]))
                 QCOMPARE(o->isChecked(), n == option);
         }
         QCOMPARE(m_finished->count(), 0);
@@ -184,12 +184,12 @@ private Q_SLOTS:
         chooseOption(f1, 2);
         {
             MessageCatcher catcher;
-            click(control(f1, "ileri"));
+            click(control(f1, ControlName::ileri));
             settle();
             QVERIFY(catcher.message);
         }
         chooseOption(f1, 1);
-        click(control(f1, "ileri"));
+        click(control(f1, ControlName::ileri));
         settle();
         QVERIFY(onlyWindow());
         QCOMPARE(onlyWindow()->stepId(), u"f1ab"_s);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         if (windowSystem)
             QVERIFY(sendWindowSystemClose(window));
         else
-            click(control(window, "kapat"));
+            click(control(window, ControlName::kapat));
         QTRY_COMPARE(m_finished->count(), 1);
         QVERIFY(stepWindows().isEmpty());
     }
@@ -225,10 +225,10 @@ private Q_SLOTS:
     {
         QVERIFY(walkTo(u"f1a1"_s));
         chooseOption(onlyWindow(), 2);
-        click(control(onlyWindow(), "ileri"));
+        click(control(onlyWindow(), ControlName::ileri));
         settle();
         QCOMPARE(onlyWindow()->stepId(), u"f1a12"_s);
-        click(control(onlyWindow(), "geri"));
+        click(control(onlyWindow(), ControlName::geri));
         settle();
         StepWindow *again = onlyWindow();
         QVERIFY(again);
@@ -247,7 +247,7 @@ private Q_SLOTS:
             for (OptionButton *o : window->findChildren<OptionButton *>())
                 checked += o->isChecked();
             QCOMPARE(checked, 1);
-            QVERIFY(control<OptionButton>(window, QByteArray("Option" + QByteArray::number(n)).constData())
+            QVERIFY(control<OptionButton>(window, ControlName::optionButtons[n - 1])
                         ->isChecked());
         }
     }
@@ -265,25 +265,25 @@ private Q_SLOTS:
         auto row = [](const char *name, const char *step, QStringList actions, const char *expected) {
             QTest::newRow(name) << QString::fromLatin1(step) << actions << QString::fromLatin1(expected);
         };
-        row("double Next", "f1ab", {u"ileri"_s, u"ileri"_s}, "f1a123");
-        row("triple Next", "f1", {u"ileri"_s, u"ileri"_s, u"ileri"_s}, "f1ab");
-        row("Next then Back", "f1ab", {u"ileri"_s, u"geri"_s}, "f1a123");
-        row("Back then Next", "f1a1", {u"geri"_s, u"ileri"_s}, "f1a123");
-        row("Back then Close", "f1a1", {u"geri"_s, u"kapat"_s}, "f1a123");
-        row("Back twice", "f1a11", {u"geri"_s, u"geri"_s}, "f1a1");
-        row("Close then Back", "f1a122", {u"kapat"_s, u"geri"_s}, "");
-        row("Close twice", "f1ab", {u"kapat"_s, u"kapat"_s}, "");
-        row("Close then window close", "f1", {u"kapat"_s, u"close"_s}, "");
-        row("Next then window close", "f1ab", {u"ileri"_s, u"close"_s}, "f1a123");
-        row("window close then Next", "f1a12", {u"close"_s, u"ileri"_s}, "");
-        row("Back then window close", "f1a121", {u"geri"_s, u"close"_s}, "f1a12");
+        row("double Next", "f1ab", {ControlName::ileri.toString(), ControlName::ileri.toString()}, "f1a123");
+        row("triple Next", "f1", {ControlName::ileri.toString(), ControlName::ileri.toString(), ControlName::ileri.toString()}, "f1ab");
+        row("Next then Back", "f1ab", {ControlName::ileri.toString(), ControlName::geri.toString()}, "f1a123");
+        row("Back then Next", "f1a1", {ControlName::geri.toString(), ControlName::ileri.toString()}, "f1a123");
+        row("Back then Close", "f1a1", {ControlName::geri.toString(), ControlName::kapat.toString()}, "f1a123");
+        row("Back twice", "f1a11", {ControlName::geri.toString(), ControlName::geri.toString()}, "f1a1");
+        row("Close then Back", "f1a122", {ControlName::kapat.toString(), ControlName::geri.toString()}, "");
+        row("Close twice", "f1ab", {ControlName::kapat.toString(), ControlName::kapat.toString()}, "");
+        row("Close then window close", "f1", {ControlName::kapat.toString(), u"close"_s}, "");
+        row("Next then window close", "f1ab", {ControlName::ileri.toString(), u"close"_s}, "f1a123");
+        row("window close then Next", "f1a12", {u"close"_s, ControlName::ileri.toString()}, "");
+        row("Back then window close", "f1a121", {ControlName::geri.toString(), u"close"_s}, "f1a12");
         row("two Returns", "f1ab", {u"Return ileri"_s, u"Return ileri"_s}, "f1a123");
         row("Return then Space", "f1ab", {u"Return ileri"_s, u"Space ileri"_s}, "f1a123");
         row("held Return", "f1ab", {u"held-Return ileri"_s}, "f1a123");
         row("held Space", "f1a1", {u"held-Space geri"_s}, "f1a123");
         row("Enter on Back then Space on Next", "f1a1", {u"Enter geri"_s, u"Space ileri"_s}, "f1a123");
-        row("Return then a click on Back", "f1ab", {u"Return ileri"_s, u"geri"_s}, "f1a123");
-        row("a click then Return on Back", "f1ab", {u"ileri"_s, u"Return geri"_s}, "f1a123");
+        row("Return then a click on Back", "f1ab", {u"Return ileri"_s, ControlName::geri.toString()}, "f1a123");
+        row("a click then Return on Back", "f1ab", {ControlName::ileri.toString(), u"Return geri"_s}, "f1a123");
         row("Space on Close then Return on Next", "f1", {u"Space kapat"_s, u"Return ileri"_s}, "");
         row("Return on Next then window close", "f1a12", {u"Return ileri"_s, u"close"_s}, "f1a121");
     }
@@ -295,11 +295,11 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QVERIFY(walkTo(step));
         StepWindow *window = onlyWindow();
-        if (control(window, "Option1"))
+        if (control(window, ControlName::Option1))
             chooseOption(window, 1);
         for (const QString &action : actions) {
             const QString name = action.section(u' ', -1);
-            QWidget *target = control(window, name.toLatin1().constData());
+            QWidget *target = control(window, name);
             const QString key = action.section(u' ', 0, -2);
             if (name == u"close")
                 window->close(); // the same close event the window system delivers
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(onlyWindow()->stepId(), expected);
         QCOMPARE(m_finished->count(), 0);
         // The new window answers as usual.
-        click(control(onlyWindow(), "kapat"));
+        click(control(onlyWindow(), ControlName::kapat));
         settle();
         QCOMPARE(m_finished->count(), 1);
     }
@@ -334,7 +334,7 @@ private Q_SLOTS:
             QCOMPARE(m_finished->count(), 0);
             QCOMPARE(onlyWindow(), window); // not while the message is up
         });
-        click(control(window, "ileri")); // nothing selected: the message
+        click(control(window, ControlName::ileri)); // nothing selected: the message
         if (QTest::currentTestFailed())
             return; // a check while the message was up failed
         QVERIFY(catcher.message);
@@ -345,11 +345,11 @@ private Q_SLOTS:
 
     void rootHasNoBackResultsHaveNoNext()
     {
-        QVERIFY(!control(onlyWindow(), "geri"));
-        QVERIFY(control(onlyWindow(), "ileri"));
+        QVERIFY(!control(onlyWindow(), ControlName::geri));
+        QVERIFY(control(onlyWindow(), ControlName::ileri));
         QVERIFY(walkTo(u"f1a11"_s));
-        QVERIFY(!control(onlyWindow(), "ileri"));
-        QVERIFY(control(onlyWindow(), "geri"));
+        QVERIFY(!control(onlyWindow(), ControlName::ileri));
+        QVERIFY(control(onlyWindow(), ControlName::geri));
     }
 };
 

@@ -1,5 +1,6 @@
 // The pictures as the windows show them: top-left, natural size, cut at the
 // box edges, on black in the slots.
+#include "key/controlnames.h"
 #include "key/stepcontent.h"
 #include "support/keytesting.h"
 #include "window/picturebox.h"
@@ -46,27 +47,27 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("background"); // around and under the picture
         const QColor black = Qt::black;
         const QColor face = QApplication::palette().color(QPalette::Window);
-        auto row = [](const char *step, const char *box, const char *picture, QSize shown, QColor bg) {
-            QTest::addRow("%s %s", step, box) << QString::fromLatin1(step) << QString::fromLatin1(box)
+        auto row = [](const char *step, QStringView box, const char *picture, QSize shown, QColor bg) {
+            QTest::addRow("%s %s", step, qUtf8Printable(box.toString())) << QString::fromLatin1(step) << box.toString()
                                               << QString::fromLatin1(picture) << shown << bg;
         };
-        row("f1", "Picture1", "tree_needle_bundles.gif", {145, 201}, black);
-        row("f1", "Picture2", "tree_broad_leaf.gif", {144, 201}, black);
-        row("f1ab", "Picture1", "tree_needle_fascicle.gif", {83, 201}, black);
-        row("f1ab", "Picture2", "tree_scale_leaves.gif", {120, 201}, black);
-        row("f1a123", "Picture1", "tree_single_needles.gif", {144, 201}, black);
-        row("f1a123", "Picture2", "tree_needle_bundles.gif", {145, 201}, black);
-        row("f1a123", "Picture3", "tree_needle_tufts.gif", {144, 201}, black);
-        row("f1a1", "Picture1", "tree_flat_needles.gif", {130, 201}, black);
-        row("f1a1", "Picture2", "tree_single_needles.gif", {144, 201}, black);
-        row("f1a121", "Picture3", "tree_blue_spruce_photo.jpg", {145, 188}, black);
-        row("f1", "logo", "logo_picture.gif", {93, 60}, face);
-        row("f1a122", "logo", "logo_picture.gif", {93, 60}, face);
-        row("f1", "offlineimg", "offline_banner.gif", {472, 64}, face);
-        row("f1", "ileri", "button_ileri.gif", {93, 19}, face);
-        row("f1", "kapat", "button_kapat.gif", {93, 19}, face);
-        row("f1a11", "geri", "button_geri.gif", {93, 19}, face);
-        row("f1a11", "kapat", "button_kapat.gif", {93, 19}, face);
+        row("f1", ControlName::Picture1, "tree_needle_bundles.gif", {145, 201}, black);
+        row("f1", ControlName::Picture2, "tree_broad_leaf.gif", {144, 201}, black);
+        row("f1ab", ControlName::Picture1, "tree_needle_fascicle.gif", {83, 201}, black);
+        row("f1ab", ControlName::Picture2, "tree_scale_leaves.gif", {120, 201}, black);
+        row("f1a123", ControlName::Picture1, "tree_single_needles.gif", {144, 201}, black);
+        row("f1a123", ControlName::Picture2, "tree_needle_bundles.gif", {145, 201}, black);
+        row("f1a123", ControlName::Picture3, "tree_needle_tufts.gif", {144, 201}, black);
+        row("f1a1", ControlName::Picture1, "tree_flat_needles.gif", {130, 201}, black);
+        row("f1a1", ControlName::Picture2, "tree_single_needles.gif", {144, 201}, black);
+        row("f1a121", ControlName::Picture3, "tree_blue_spruce_photo.jpg", {145, 188}, black);
+        row("f1", ControlName::logo, "logo_picture.gif", {93, 60}, face);
+        row("f1a122", ControlName::logo, "logo_picture.gif", {93, 60}, face);
+        row("f1", ControlName::offlineimg, "offline_banner.gif", {472, 64}, face);
+        row("f1", ControlName::ileri, "button_ileri.gif", {93, 19}, face);
+        row("f1", ControlName::kapat, "button_kapat.gif", {93, 19}, face);
+        row("f1a11", ControlName::geri, "button_geri.gif", {93, 19}, face);
+        row("f1a11", ControlName::kapat, "button_kapat.gif", {93, 19}, face);
     }
 
     void shownCutAtTheBox()
@@ -161,7 +162,7 @@ private Q_SLOTS:
         for (const QString &step : {u"f1"_s, u"f1ab"_s, u"f1a11"_s, u"f1a122"_s}) {
             auto w = open(step);
             QVERIFY(w);
-            for (const char *name : {"ileri", "geri", "kapat"})
+            for (QStringView name : {ControlName::ileri, ControlName::geri, ControlName::kapat})
                 if (QWidget *b = control(w.get(), name))
                     QCOMPARE(b->size(), QSize(93, 19));
         }
@@ -172,18 +173,18 @@ private Q_SLOTS:
     {
         auto f1 = open(u"f1"_s);
         QVERIFY(f1);
-        const qint64 bundles = control<PictureBox>(f1.get(), "Picture1")->picture().cacheKey();
-        const QImage onF1 = screenshot(f1.get()).copy(control(f1.get(), "Picture1")->geometry());
+        const qint64 bundles = control<PictureBox>(f1.get(), ControlName::Picture1)->picture().cacheKey();
+        const QImage onF1 = screenshot(f1.get()).copy(control(f1.get(), ControlName::Picture1)->geometry());
         f1.reset();
         auto f1a123 = open(u"f1a123"_s);
         QVERIFY(f1a123);
-        QCOMPARE(control<PictureBox>(f1a123.get(), "Picture2")->picture().cacheKey(), bundles);
-        QCOMPARE(screenshot(f1a123.get()).copy(control(f1a123.get(), "Picture2")->geometry()), onF1);
-        const qint64 single = control<PictureBox>(f1a123.get(), "Picture1")->picture().cacheKey();
+        QCOMPARE(control<PictureBox>(f1a123.get(), ControlName::Picture2)->picture().cacheKey(), bundles);
+        QCOMPARE(screenshot(f1a123.get()).copy(control(f1a123.get(), ControlName::Picture2)->geometry()), onF1);
+        const qint64 single = control<PictureBox>(f1a123.get(), ControlName::Picture1)->picture().cacheKey();
         f1a123.reset();
         auto f1a1 = open(u"f1a1"_s);
         QVERIFY(f1a1);
-        QCOMPARE(control<PictureBox>(f1a1.get(), "Picture2")->picture().cacheKey(), single);
+        QCOMPARE(control<PictureBox>(f1a1.get(), ControlName::Picture2)->picture().cacheKey(), single);
     }
 
     void windowIconHasBothSizes()

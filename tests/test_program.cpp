@@ -1,4 +1,5 @@
 // The real program, started as a user starts it.
+#include "key/controlnames.h"
 #include "orvela_config.h"
 #include "support/keytesting.h"
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void endsAfterLastWindow_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("kapat") << u"kapat"_s;
+        QTest::newRow("kapat") << Orvela::ControlName::kapat.toString();
         QTest::newRow("window system") << u"window system"_s;
         QTest::newRow("kapat after a step") << u"step then kapat"_s;
     }

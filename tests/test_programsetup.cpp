@@ -1,6 +1,7 @@
 // The program as the desktop knows it: Qt's standard buttons in Turkish
 // whatever the locale (run with LANG=C and with an English locale), and its
 // names and version against the desktop entry, the metainfo and the icons.
+#include "key/controlnames.h"
 #include "navigation/keynavigator.h"
 #include "orvela_config.h"
 #include "startup/programsetup.h"
@@ -139,7 +140,7 @@ private Q_SLOTS:
 
         // Reads the box's buttons while it is up, then presses the one there is.
         MessageCatcher catcher;
-        click(control(onlyWindow(), "ileri"));
+        click(control(onlyWindow(), ControlName::ileri));
         QTRY_COMPARE(catcher.count, 1);
         QCOMPARE(catcher.message->text, text);
         QCOMPARE(catcher.message->buttons, QStringList{u"Tamam"_s});

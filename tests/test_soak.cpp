@@ -8,6 +8,7 @@
 #include "testing/keytour.h"
 #include "window/pictures.h"
 #include "banner/webbannerview.h"
+#include "key/controlnames.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -132,7 +133,7 @@ private Q_SLOTS:
 
         // Close: no window, no object of any step window, no renderer.
         left.append(track(onlyWindow()));
-        click(control(onlyWindow(), "kapat"));
+        click(control(onlyWindow(), ControlName::kapat));
         QTRY_COMPARE(finished.count(), 1);
         settle();
         QVERIFY(stepWindows().isEmpty());

@@ -1,4 +1,5 @@
 // The step windows as the user sees them: places, fonts, focus, pixels.
+#include "key/controlnames.h"
 #include "key/stepcontent.h"
 #include "support/keytesting.h"
 #include "window/optionbutton.h"
@@ -53,14 +54,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("maximise");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("f1") << u"f1"_s << 400 << true << u"ileri"_s;
-        QTest::newRow("f1ab") << u"f1ab"_s << 400 << false << u"ileri"_s;
-        QTest::newRow("f1a123") << u"f1a123"_s << 400 << false << u"ileri"_s;
-        QTest::newRow("f1a1") << u"f1a1"_s << 400 << false << u"ileri"_s;
-        QTest::newRow("f1a12") << u"f1a12"_s << 400 << false << u"ileri"_s;
-        QTest::newRow("f1a11") << u"f1a11"_s << 471 << false << u"geri"_s;
-        QTest::newRow("f1a121") << u"f1a121"_s << 461 << false << u"geri"_s;
-        QTest::newRow("f1a122") << u"f1a122"_s << 447 << false << u"geri"_s;
+        QTest::newRow("f1") << u"f1"_s << 400 << true << ControlName::ileri.toString();
+        QTest::newRow("f1ab") << u"f1ab"_s << 400 << false << ControlName::ileri.toString();
+        QTest::newRow("f1a123") << u"f1a123"_s << 400 << false << ControlName::ileri.toString();
+        QTest::newRow("f1a1") << u"f1a1"_s << 400 << false << ControlName::ileri.toString();
+        QTest::newRow("f1a12") << u"f1a12"_s << 400 << false << ControlName::ileri.toString();
+        QTest::newRow("f1a11") << u"f1a11"_s << 471 << false << ControlName::geri.toString();
+        QTest::newRow("f1a121") << u"f1a121"_s << 461 << false << ControlName::geri.toString();
+        QTest::newRow("f1a122") << u"f1a122"_s << 447 << false << ControlName::geri.toString();
     }
 
     void window()
@@ -101,8 +102,8 @@ private Q_SLOTS:
             QVERIFY(!o->isChecked());
 
         // The offline picture lies directly in front of the web view.
-        QWidget *view = control(w.get(), "WebBrowser1");
-        QWidget *offline = control(w.get(), "offlineimg");
+        QWidget *view = control(w.get(), ControlName::WebBrowser1);
+        QWidget *offline = control(w.get(), ControlName::offlineimg);
         QVERIFY(view && offline);
         QCOMPARE(view->geometry(), offline->geometry());
         QCOMPARE(w->childAt(offline->geometry().center()), offline);
@@ -114,47 +115,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect");
-        auto row = [](const char *step, const char *name, QRect r) {
-            QTest::addRow("%s %s", step, name) << QString::fromLatin1(step) << QString::fromLatin1(name) << r;
+        auto row = [](const char *step, QStringView name, QRect r) {
+            QTest::addRow("%s %s", step, qUtf8Printable(name.toString())) << QString::fromLatin1(step) << name.toString() << r;
         };
-        row("f1", "logo", {8, 10, 93, 60});
-        row("f1", "offlineimg", {110, 8, 472, 64});
-        row("f1", "WebBrowser1", {110, 8, 472, 64});
-        row("f1", "Picture1", {120, 82, 145, 201});
-        row("f1", "Picture2", {332, 82, 145, 201});
-        row("f1", "Frame1", {8, 282, 569, 25});
-        row("f1", "Option1", {112, 8, 145, 17});
-        row("f1", "Option2", {320, 8, 145, 17});
-        row("f1", "Label1", {16, 322, 569, 17});
-        row("f1", "kapat", {8, 354, 93, 19});
-        row("f1", "ileri", {488, 354, 93, 19});
-        row("f1", "Label2", {8, 378, 441, 16});
-        row("f1", "email", {447, 378, 137, 16});
-        row("f1ab", "logo", {8, 8, 93, 60});
-        row("f1ab", "offlineimg", {110, 6, 472, 64});
-        row("f1ab", "Picture1", {120, 80, 145, 201});
-        row("f1ab", "geri", {8, 352, 93, 19});
-        row("f1ab", "kapat", {240, 352, 93, 19});
-        row("f1ab", "ileri", {488, 352, 93, 19});
-        row("f1ab", "Label2", {8, 376, 441, 16});
-        row("f1a123", "Picture1", {8, 80, 145, 201});
-        row("f1a123", "Picture2", {220, 80, 145, 201});
-        row("f1a123", "Picture3", {432, 80, 145, 201});
-        row("f1a123", "Option1", {0, 8, 145, 17});
-        row("f1a123", "Option2", {213, 8, 145, 17});
-        row("f1a123", "Option3", {424, 8, 145, 17});
-        row("f1a123", "Label1", {8, 322, 569, 17});
-        row("f1a11", "Picture3", {432, 80, 145, 201});
-        row("f1a11", "link1", {8, 376, 145, 33});
-        row("f1a11", "kapat", {488, 424, 93, 19});
-        row("f1a11", "email", {447, 448, 137, 16});
-        row("f1a121", "Label14", {8, 392, 569, 17});
-        row("f1a121", "Label13", {432, 320, 145, 25});
-        row("f1a121", "email", {447, 440, 137, 16});
-        row("f1a122", "Picture2", {220, 80, 145, 201});
-        row("f1a122", "Label4", {220, 288, 145, 59});
-        row("f1a122", "geri", {8, 400, 93, 19});
-        row("f1a122", "email", {447, 424, 137, 16});
+        row("f1", ControlName::logo, {8, 10, 93, 60});
+        row("f1", ControlName::offlineimg, {110, 8, 472, 64});
+        row("f1", ControlName::WebBrowser1, {110, 8, 472, 64});
+        row("f1", ControlName::Picture1, {120, 82, 145, 201});
+        row("f1", ControlName::Picture2, {332, 82, 145, 201});
+        row("f1", ControlName::Frame1, {8, 282, 569, 25});
+        row("f1", ControlName::Option1, {112, 8, 145, 17});
+        row("f1", ControlName::Option2, {320, 8, 145, 17});
+        row("f1", ControlName::Label1, {16, 322, 569, 17});
+        row("f1", ControlName::kapat, {8, 354, 93, 19});
+        row("f1", ControlName::ileri, {488, 354, 93, 19});
+        row("f1", ControlName::Label2, {8, 378, 441, 16});
+        row("f1", ControlName::email, {447, 378, 137, 16});
+        row("f1ab", ControlName::logo, {8, 8, 93, 60});
+        row("f1ab", ControlName::offlineimg, {110, 6, 472, 64});
+        row("f1ab", ControlName::Picture1, {120, 80, 145, 201});
+        row("f1ab", ControlName::geri, {8, 352, 93, 19});
+        row("f1ab", ControlName::kapat, {240, 352, 93, 19});
+        row("f1ab", ControlName::ileri, {488, 352, 93, 19});
+        row("f1ab", ControlName::Label2, {8, 376, 441, 16});
+        row("f1a123", ControlName::Picture1, {8, 80, 145, 201});
+        row("f1a123", ControlName::Picture2, {220, 80, 145, 201});
+        row("f1a123", ControlName::Picture3, {432, 80, 145, 201});
+        row("f1a123", ControlName::Option1, {0, 8, 145, 17});
+        row("f1a123", ControlName::Option2, {213, 8, 145, 17});
+        row("f1a123", ControlName::Option3, {424, 8, 145, 17});
+        row("f1a123", ControlName::Label1, {8, 322, 569, 17});
+        row("f1a11", ControlName::Picture3, {432, 80, 145, 201});
+        row("f1a11", ControlName::link1, {8, 376, 145, 33});
+        row("f1a11", ControlName::kapat, {488, 424, 93, 19});
+        row("f1a11", ControlName::email, {447, 448, 137, 16});
+        row("f1a121", ControlName::Label14, {8, 392, 569, 17});
+        row("f1a121", ControlName::Label13, {432, 320, 145, 25});
+        row("f1a121", ControlName::email, {447, 440, 137, 16});
+        row("f1a122", ControlName::Picture2, {220, 80, 145, 201});
+        row("f1a122", ControlName::Label4, {220, 288, 145, 59});
+        row("f1a122", ControlName::geri, {8, 400, 93, 19});
+        row("f1a122", ControlName::email, {447, 424, 137, 16});
     }
 
     void placesInPixels()
@@ -175,9 +176,9 @@ private Q_SLOTS:
         for (const QString &step : {u"f1"_s, u"f1ab"_s, u"f1a123"_s}) {
             auto w = open(step);
             QVERIFY(w);
-            for (int n = 1; n <= 3; ++n) {
-                QWidget *option = w->control(u"Option"_s + QString::number(n));
-                QWidget *slot = w->control(u"Picture"_s + QString::number(n));
+            for (int n = 0; n < 3; ++n) {
+                QWidget *option = w->control(ControlName::optionButtons[n]);
+                QWidget *slot = w->control(ControlName::pictureSlots[n]);
                 QCOMPARE(bool(option), bool(slot));
                 if (!option)
                     continue;
@@ -198,15 +199,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("underline");
         QTest::addColumn<int>("alignment");
         const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
-        QTest::newRow("f1 note: window font") << u"f1"_s << u"Label1"_s << false << false << false << left;
-        QTest::newRow("f1ab note") << u"f1ab"_s << u"Label1"_s << true << false << false << left;
-        QTest::newRow("choice") << u"f1a123"_s << u"Option3"_s << true << false << false << -1;
-        QTest::newRow("credit") << u"f1"_s << u"Label2"_s << true << true << false << left;
-        QTest::newRow("email") << u"f1a11"_s << u"email"_s << true << true << false << right;
-        QTest::newRow("card line") << u"f1a121"_s << u"Label9"_s << true << false << false << left;
-        QTest::newRow("card name") << u"f1a121"_s << u"Label12"_s << true << true << false << centre;
-        QTest::newRow("species link") << u"f1a11"_s << u"link2"_s << true << false << true << centre;
-        QTest::newRow("result note") << u"f1a121"_s << u"Label14"_s << true << false << false << left;
+        QTest::newRow("f1 note: window font") << u"f1"_s << ControlName::Label1.toString() << false << false << false << left;
+        QTest::newRow("f1ab note") << u"f1ab"_s << ControlName::Label1.toString() << true << false << false << left;
+        QTest::newRow("choice") << u"f1a123"_s << ControlName::Option3.toString() << true << false << false << -1;
+        QTest::newRow("credit") << u"f1"_s << ControlName::Label2.toString() << true << true << false << left;
+        QTest::newRow("email") << u"f1a11"_s << ControlName::email.toString() << true << true << false << right;
+        QTest::newRow("card line") << u"f1a121"_s << ControlName::Label9.toString() << true << false << false << left;
+        QTest::newRow("card name") << u"f1a121"_s << ControlName::Label12.toString() << true << true << false << centre;
+        QTest::newRow("species link") << u"f1a11"_s << ControlName::link2.toString() << true << false << true << centre;
+        QTest::newRow("result note") << u"f1a121"_s << ControlName::Label14.toString() << true << false << false << left;
     }
 
     void fonts()
@@ -236,7 +237,7 @@ private Q_SLOTS:
             QVERIFY(label->alignment() & Qt::AlignTop);
             QVERIFY(label->wordWrap());
             // Only the labels that open an address take the focus.
-            const bool opens = name == u"email" || name.startsWith(u"link");
+            const bool opens = name == ControlName::email || name.startsWith(u"link");
             QCOMPARE(label->focusPolicy(), opens ? Qt::StrongFocus : Qt::NoFocus);
         }
     }
@@ -247,16 +248,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("f1") << u"f1"_s
-                            << QStringList{u"ileri"_s, u"kapat"_s, u"logo"_s, u"Picture2"_s,
-                                           u"Picture1"_s, u"offlineimg"_s, u"WebBrowser1"_s,
-                                           u"Option2"_s, u"email"_s};
+                            << QStringList{ControlName::ileri.toString(), ControlName::kapat.toString(), ControlName::logo.toString(), ControlName::Picture2.toString(),
+                                           ControlName::Picture1.toString(), ControlName::offlineimg.toString(), ControlName::WebBrowser1.toString(),
+                                           ControlName::Option2.toString(), ControlName::email.toString()};
         QTest::newRow("f1a123") << u"f1a123"_s
-                                << QStringList{u"ileri"_s, u"Option1"_s, u"geri"_s, u"kapat"_s,
-                                               u"email"_s, u"WebBrowser1"_s, u"offlineimg"_s, u"Picture1"_s,
-                                               u"Picture2"_s, u"Picture3"_s, u"logo"_s};
+                                << QStringList{ControlName::ileri.toString(), ControlName::Option1.toString(), ControlName::geri.toString(), ControlName::kapat.toString(),
+                                               ControlName::email.toString(), ControlName::WebBrowser1.toString(), ControlName::offlineimg.toString(), ControlName::Picture1.toString(),
+                                               ControlName::Picture2.toString(), ControlName::Picture3.toString(), ControlName::logo.toString()};
         QTest::newRow("f1a122") << u"f1a122"_s
-                                << QStringList{u"geri"_s, u"kapat"_s, u"email"_s, u"WebBrowser1"_s,
-                                               u"offlineimg"_s, u"Picture2"_s, u"logo"_s, u"link2"_s};
+                                << QStringList{ControlName::geri.toString(), ControlName::kapat.toString(), ControlName::email.toString(), ControlName::WebBrowser1.toString(),
+                                               ControlName::offlineimg.toString(), ControlName::Picture2.toString(), ControlName::logo.toString(), ControlName::link2.toString()};
     }
 
     void tabOrder()
@@ -338,10 +339,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("slots");
-        QTest::newRow("f1a12") << u"f1a12"_s << QStringList{u"Picture1"_s, u"Picture2"_s};
-        QTest::newRow("f1a11") << u"f1a11"_s << QStringList{u"Picture1"_s, u"Picture2"_s, u"Picture3"_s};
-        QTest::newRow("f1a121") << u"f1a121"_s << QStringList{u"Picture1"_s, u"Picture2"_s};
-        QTest::newRow("f1a122") << u"f1a122"_s << QStringList{u"Picture2"_s};
+        QTest::newRow("f1a12") << u"f1a12"_s << QStringList{ControlName::Picture1.toString(), ControlName::Picture2.toString()};
+        QTest::newRow("f1a11") << u"f1a11"_s << QStringList{ControlName::Picture1.toString(), ControlName::Picture2.toString(), ControlName::Picture3.toString()};
+        QTest::newRow("f1a121") << u"f1a121"_s << QStringList{ControlName::Picture1.toString(), ControlName::Picture2.toString()};
+        QTest::newRow("f1a122") << u"f1a122"_s << QStringList{ControlName::Picture2.toString()};
     }
 
     void emptySlotsAreBlack()
@@ -367,14 +368,14 @@ private Q_SLOTS:
         QVERIFY(w);
         const QImage shot = screenshot(w.get());
         const QColor face = w->palette().color(QPalette::Window);
-        for (const char *name : {"link1", "link2", "link3"}) {
+        for (QStringView name : {ControlName::link1, ControlName::link2, ControlName::link3}) {
             const QRect r = control(w.get(), name)->geometry();
             int blue = 0, longestBlueRun = 0;
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 int run = 0;
                 for (int x = r.left(); x <= r.right(); ++x) {
                     const QColor c = shot.pixelColor(x, y);
-                    QVERIFY2(c.red() == c.green() && c.blue() >= c.red(), name); // blue on face only
+                    QVERIFY2(c.red() == c.green() && c.blue() >= c.red(), qPrintable(name.toString())); // blue on face only
                     if (c == QColor(0, 0, 255)) {
                         ++blue;
                         longestBlueRun = qMax(longestBlueRun, ++run);
@@ -383,8 +384,8 @@ private Q_SLOTS:
                     }
                 }
             }
-            QVERIFY2(blue > 100, name);
-            QVERIFY2(longestBlueRun > 60, name); // the underline
+            QVERIFY2(blue > 100, qPrintable(name.toString()));
+            QVERIFY2(longestBlueRun > 60, qPrintable(name.toString())); // the underline
             QCOMPARE(shot.pixelColor(r.left(), r.top()), face);
         }
     }
@@ -393,23 +394,23 @@ private Q_SLOTS:
     {
         auto w = open(u"f1a123"_s);
         QVERIFY(w);
-        QCOMPARE(control<QAbstractButton>(w.get(), "Option2")->text(), u"İki veya daha fazla"_s);
-        QCOMPARE(control<QLabel>(w.get(), "Label1")->text(), u"Not : İğne yaprak sayısını kontrol ediniz."_s);
-        const QString email = control<QLabel>(w.get(), "email")->text();
+        QCOMPARE(control<QAbstractButton>(w.get(), ControlName::Option2)->text(), u"İki veya daha fazla"_s);
+        QCOMPARE(control<QLabel>(w.get(), ControlName::Label1)->text(), u"Not : İğne yaprak sayısını kontrol ediniz."_s);
+        const QString email = control<QLabel>(w.get(), ControlName::email)->text();
         QVERIFY(email.endsWith(u'@' + email.section(u'@', 1).trimmed() + u' '));
         QVERIFY(!email.endsWith(u"  "_s));
         QVERIFY(!email.startsWith(u' '));
-        const QString credit = control<QLabel>(w.get(), "Label2")->text();
+        const QString credit = control<QLabel>(w.get(), ControlName::Label2)->text();
         QVERIFY(credit.contains(u"Zerkavo"_s));
         QCOMPARE(credit, credit.trimmed());
         w.reset();
 
         w = open(u"f1a121"_s);
         QVERIFY(w);
-        auto *empty = control<QLabel>(w.get(), "Label13");
+        auto *empty = control<QLabel>(w.get(), ControlName::Label13);
         QVERIFY(empty && empty->isVisible());
         QVERIFY(empty->text().isEmpty());
-        QCOMPARE(control<QLabel>(w.get(), "link1")->text(), u"Picea orientalis (L.) Link."_s);
+        QCOMPARE(control<QLabel>(w.get(), ControlName::link1)->text(), u"Picea orientalis (L.) Link."_s);
     }
 
     // Each card's species link names the plant of that card's common name,
@@ -422,18 +423,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nameLabel");
         QTest::addColumn<QString>("commonName");
         QTest::addColumn<QString>("scientificName");
-        auto row = [](const char *step, const char *link, const char *nameLabel,
+        auto row = [](const char *step, QStringView link, QStringView nameLabel,
                       const QString &common, const QString &scientific) {
-            QTest::addRow("%s %s", step, link) << QString::fromLatin1(step) << QString::fromLatin1(link)
-                                               << QString::fromLatin1(nameLabel) << common << scientific;
+            QTest::addRow("%s %s", step, qUtf8Printable(link.toString())) << QString::fromLatin1(step) << link.toString()
+                                               << nameLabel.toString() << common << scientific;
         };
-        row("f1a11", "link1", "Label10", u"Uludağ Göknarı"_s, u"Abies nordmanniana ssp.bornmülleriana"_s);
-        row("f1a11", "link2", "Label11", u"Doğu karadeniz Göknarı"_s, u"Abies nordmanniana ssp.nordmanniana"_s);
-        row("f1a11", "link3", "Label12", u"Kazdağı Göknarı"_s, u"Abies nordmanniana ssp.equi-trojani"_s);
-        row("f1a121", "link1", "Label10", u"Doğu Ladini"_s, u"Picea orientalis (L.) Link."_s);
-        row("f1a121", "link2", "Label11", u"Ak Ladin"_s, u"Picea glauca"_s);
-        row("f1a121", "link3", "Label12", u"Mavi Ladin"_s, u"Picea pungens"_s);
-        row("f1a122", "link2", "Label11", u"Avrupa Ladini"_s, u"Picea abies"_s);
+        row("f1a11", ControlName::link1, ControlName::Label10, u"Uludağ Göknarı"_s, u"Abies nordmanniana ssp.bornmülleriana"_s);
+        row("f1a11", ControlName::link2, ControlName::Label11, u"Doğu karadeniz Göknarı"_s, u"Abies nordmanniana ssp.nordmanniana"_s);
+        row("f1a11", ControlName::link3, ControlName::Label12, u"Kazdağı Göknarı"_s, u"Abies nordmanniana ssp.equi-trojani"_s);
+        row("f1a121", ControlName::link1, ControlName::Label10, u"Doğu Ladini"_s, u"Picea orientalis (L.) Link."_s);
+        row("f1a121", ControlName::link2, ControlName::Label11, u"Ak Ladin"_s, u"Picea glauca"_s);
+        row("f1a121", ControlName::link3, ControlName::Label12, u"Mavi Ladin"_s, u"Picea pungens"_s);
+        row("f1a122", ControlName::link2, ControlName::Label11, u"Avrupa Ladini"_s, u"Picea abies"_s);
     }
 
     void speciesLinkOfEachCard()

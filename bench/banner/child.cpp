@@ -6,6 +6,7 @@
 // the program's own resident memory is printed at the first paint, when the
 // page is shown, and its largest and last value over <steps> seconds.
 //   bench_banner_child flood <start-ns> <seconds>
+#include "key/controlnames.h"
 #include "links/makersite.h"
 #include "navigation/keynavigator.h"
 #include "testing/bannerserver.h"
@@ -65,7 +66,7 @@ public:
     {
         if (event->type() == QEvent::Show && qobject_cast<StepWindow *>(watched))
             shownAt = nowNs();
-        if (event->type() == QEvent::Hide && watched->objectName() == u"offlineimg") {
+        if (event->type() == QEvent::Hide && watched->objectName() == ControlName::offlineimg) {
             if (QWidget *window = static_cast<QWidget *>(watched)->window(); window && window->isVisible())
                 onlineAt = nowNs();
             return false;
@@ -99,7 +100,7 @@ StepWindow *current()
 
 void chooseFirst(StepWindow *window)
 {
-    auto *option = qobject_cast<QAbstractButton *>(window->control(u"Option1"));
+    auto *option = qobject_cast<QAbstractButton *>(window->control(ControlName::Option1));
     QStyleOptionButton opt;
     opt.initFrom(option);
     const QRect circle = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, option);
@@ -254,7 +255,7 @@ int main(int argc, char *argv[])
     const double rssAtPaint = ownRssMiB();
 
     auto online = [](StepWindow *w) {
-        return w && !w->control(u"offlineimg")->isVisible();
+        return w && !w->control(ControlName::offlineimg)->isVisible();
     };
     auto settled = [&] {
         // web: the banner has loaded; bare: the window is up.
@@ -281,7 +282,7 @@ int main(int argc, char *argv[])
         print("rss_page_shown_mib", rssOnline);
         print("rss_largest_mib", most);
         print("rss_last_mib", ownRssMiB());
-        print("strip_offline", current() && current()->control(u"offlineimg")->isVisible());
+        print("strip_offline", current() && current()->control(ControlName::offlineimg)->isVisible());
         return 0;
     }
 
@@ -298,7 +299,7 @@ int main(int argc, char *argv[])
             StepWindow *before = current();
             if (forward)
                 chooseFirst(before);
-            QWidget *button = before->control(forward ? u"ileri" : u"geri");
+            QWidget *button = before->control(forward ? ControlName::ileri : ControlName::geri);
             qint64 goneAt = 0;
             QObject::connect(before, &QObject::destroyed, [&goneAt] { goneAt = nowNs(); });
             const qint64 t0 = nowNs();

@@ -63,7 +63,7 @@ double worstLoopDelay(int ms)
 
 // Clicks the control and runs the event loop until the key shows step: the
 // time that took in ms, or -1 when it did not within five seconds.
-double clickUntil(StepWindow *window, const char *name, const QString &step)
+double clickUntil(StepWindow *window, QStringView name, const QString &step)
 {
     QElapsedTimer clock;
     clock.start();
@@ -120,10 +120,10 @@ int main(int argc, char *argv[])
             }
             delays << worstLoopDelay(1000);
             KeyTesting::chooseOption(window, 1);
-            const double next = clickUntil(window, "ileri", u"f1ab"_s);
+            const double next = clickUntil(window, ControlName::ileri, u"f1ab"_s);
             window = KeyTesting::onlyWindow();
             delays << worstLoopDelay(500);
-            const double back = window ? clickUntil(window, "geri", u"f1"_s) : -1;
+            const double back = window ? clickUntil(window, ControlName::geri, u"f1"_s) : -1;
             if (next < 0 || back < 0) {
                 std::fprintf(stderr, "%s: a click was not answered within 5 s\n", page.name);
                 return 1;

@@ -1,5 +1,8 @@
 #include "key/pictureassets.h"
 
+#include "key/tablecheck.h"
+#include "orvela_pictures.h"
+
 #include <array>
 
 namespace Orvela {
@@ -7,34 +10,45 @@ namespace {
 
 using A = Asset;
 
-constexpr std::array<PictureAsset, 14> pictures{{
-    {A::WindowIcon, u"window_icon.ico", {}},
-    {A::LogoPicture, u"logo_picture.gif", {}},
-    {A::OfflineBanner, u"offline_banner.gif", {}},
-    {A::ButtonIleri, u"button_ileri.gif", {}},
-    {A::ButtonGeri, u"button_geri.gif", {}},
-    {A::ButtonKapat, u"button_kapat.gif", {}},
-    {A::TreeNeedleBundles, u"tree_needle_bundles.gif", u"Demet halinde iğne yapraklar"},
-    {A::TreeBroadLeaf, u"tree_broad_leaf.gif", u"Kenarı ince dişli geniş yaprak"},
-    {A::TreeNeedleFascicle, u"tree_needle_fascicle.gif", u"Bir kından çıkan üç uzun iğne yaprak"},
-    {A::TreeScaleLeaves, u"tree_scale_leaves.gif", u"Pul yapraklı dal"},
-    {A::TreeSingleNeedles, u"tree_single_needles.gif",
-     u"Tek tek dizilmiş kısa iğne yapraklı sürgün"},
-    {A::TreeNeedleTufts, u"tree_needle_tufts.gif", u"Küme halinde yumuşak iğne yapraklı dal"},
-    {A::TreeFlatNeedles, u"tree_flat_needles.gif", u"İki sıra yassı iğne yapraklı dal"},
-    {A::TreeBlueSprucePhoto, u"tree_blue_spruce_photo.jpg",
-     u"Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"},
-}};
+struct Description {
+    Asset asset;
+    QStringView text;
+};
 
-// The table follows the enum, so an asset finds its row by its value.
-consteval bool inEnumOrder()
-{
-    for (size_t i = 0; i < pictures.size(); ++i)
-        if (int(pictures[i].asset) != int(i) + 1)
-            return false;
-    return true;
-}
-static_assert(inEnumOrder(), "pictures must be listed in the order of Asset");
+// What each picture shows, one row per stored picture in the order of
+// Asset; the frames and buttons show nothing a screen reader reads.
+constexpr std::array<Description, pictureCount> descriptions{{
+    {A::WindowIcon, {}},
+    {A::LogoPicture, {}},
+    {A::OfflineBanner, {}},
+    {A::ButtonIleri, {}},
+    {A::ButtonGeri, {}},
+    {A::ButtonKapat, {}},
+    {A::TreeNeedleBundles, u"Demet halinde iğne yapraklar"},
+    {A::TreeBroadLeaf, u"Kenarı ince dişli geniş yaprak"},
+    {A::TreeNeedleFascicle, u"Bir kından çıkan üç uzun iğne yaprak"},
+    {A::TreeScaleLeaves, u"Pul yapraklı dal"},
+    {A::TreeSingleNeedles, u"Tek tek dizilmiş kısa iğne yapraklı sürgün"},
+    {A::TreeNeedleTufts, u"Küme halinde yumuşak iğne yapraklı dal"},
+    {A::TreeFlatNeedles, u"İki sıra yassı iğne yapraklı dal"},
+    {A::TreeBlueSprucePhoto, u"Gümüşi mavi iğne yapraklı ladin dalı fotoğrafı"},
+}};
+static_assert(coversEveryValueInOrder(descriptions, &Description::asset, pictureCount, 1),
+              "one description for every stored picture, in the order of Asset");
+
+// The files come from the picture list of src/CMakeLists.txt, which builds
+// them into the resources.
+using Generated::pictureFiles;
+static_assert(coversEveryValueInOrder(pictureFiles, &Generated::PictureFile::asset, pictureCount, 1),
+              "the picture list of src/CMakeLists.txt names every stored picture, "
+              "in the order of Asset");
+
+constexpr std::array<PictureAsset, pictureCount> pictures = [] {
+    std::array<PictureAsset, pictureCount> rows{};
+    for (std::size_t i = 0; i < pictureCount; ++i)
+        rows[i] = {descriptions[i].asset, pictureFiles[i].file, descriptions[i].text};
+    return rows;
+}();
 
 } // namespace
 
@@ -45,8 +59,8 @@ std::span<const PictureAsset> pictureAssets()
 
 const PictureAsset *findPicture(Asset asset)
 {
-    const int index = int(asset) - 1;
-    return index >= 0 && index < int(pictures.size()) ? &pictures[index] : nullptr;
+    const std::size_t index = std::size_t(asset) - 1;
+    return asset != Asset::None && index < pictures.size() ? &pictures[index] : nullptr;
 }
 
 } // namespace Orvela

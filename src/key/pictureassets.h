@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <cstddef>
 #include <span>
 
 namespace Orvela {
@@ -25,6 +26,10 @@ enum class Asset {
     TreeBlueSprucePhoto,
 };
 
+// The stored pictures, every Asset but None; their files are listed in
+// src/CMakeLists.txt.
+inline constexpr std::size_t pictureCount = std::size_t(Asset::TreeBlueSprucePhoto);
+
 // One stored picture: the file it is stored in (its asset name with the
 // extension of its format) and, for the pictures of leaves and twigs, what
 // a screen reader says it shows.
@@ -34,7 +39,7 @@ struct PictureAsset {
     QStringView description;
 };
 
-// The fourteen pictures, in the order of the enum.
+// One row per stored picture, in the order of the enum.
 std::span<const PictureAsset> pictureAssets();
 // nullptr for Asset::None.
 const PictureAsset *findPicture(Asset asset);

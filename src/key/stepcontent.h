@@ -49,8 +49,8 @@ const Step &stepContent(StepId step);
 // A control of the step's window that the content fills, with what it gets.
 struct FilledControl {
     QStringView control;
-    QStringView text;
-    QStringView tag;
+    QStringView text = {};
+    QStringView tag = {};
     Asset picture = Asset::None;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "key/tablecheck.h"
+
 #include <QStringView>
 
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <optional>
 
 namespace Orvela {
@@ -26,13 +27,7 @@ constexpr std::size_t indexOf(StepId step)
 template <typename Rows, typename Row>
 constexpr bool coversEveryStepInOrder(const Rows &rows, StepId Row::*field)
 {
-    if (std::size(rows) != stepCount)
-        return false;
-    std::size_t index = 0;
-    for (const Row &row : rows)
-        if (indexOf(row.*field) != index++)
-            return false;
-    return true;
+    return coversEveryValueInOrder(rows, field, stepCount);
 }
 
 namespace detail {

@@ -1,6 +1,7 @@
 #include "window/accessibility.h"
 
 #include "banner/bannerview.h"
+#include "key/controlnames.h"
 #include "window/fixedcontrols.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
@@ -360,7 +361,7 @@ void describeStepForScreenReaders(const Step &step, QWidget *window)
     if (!note.isEmpty())
         window->setAccessibleDescription(note);
     if (!step.choices.empty())
-        if (QWidget *frame = control(u"Frame1"))
+        if (QWidget *frame = control(ControlName::Frame1))
             frame->setAccessibleName(note);
     for (const Choice &choice : step.choices) {
         QWidget *option = control(choice.optionButton);

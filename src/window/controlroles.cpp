@@ -1,5 +1,7 @@
 #include "window/controlroles.h"
 
+#include "key/tablecheck.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -7,6 +9,7 @@ using namespace Qt::StringLiterals;
 namespace Orvela {
 namespace {
 
+using R = Role;
 using K = ControlKind;
 using F = FontKind;
 using C = Colour;
@@ -14,27 +17,28 @@ constexpr Qt::Alignment left = Qt::AlignTop | Qt::AlignLeft;
 constexpr Qt::Alignment centred = Qt::AlignTop | Qt::AlignHCenter;
 constexpr Qt::Alignment right = Qt::AlignTop | Qt::AlignRight;
 
-// Indexed by Role. Picture boxes, option buttons and the web view take the
-// focus, and so do the labels that open an address, so that the keyboard
-// reaches them as it does the picture-buttons; other labels and the frame
-// never do.
-constexpr std::array<RoleStyle, 14> styles{{
-    /* Logo           */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
-    /* OfflineImage   */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
-    /* WebView        */ {K::WebView, true, F::Window, left, C::Face, C::ButtonText, false},
-    /* PictureSlot    */ {K::PictureBox, true, F::Window, left, C::Black, C::ButtonText, false},
-    /* PictureButton  */ {K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, true},
-    /* Frame          */ {K::Frame, false, F::Window, left, C::Face, C::ButtonText, false},
-    /* Choice         */ {K::OptionButton, true, F::Body, left, C::Face, C::ButtonText, false},
-    /* Note           */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
-    /* NoteWindowFont */ {K::Label, false, F::Window, left, C::Face, C::ButtonText, false},
-    /* CardLine       */ {K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
-    /* CardName       */ {K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false},
-    /* SpeciesLink    */ {K::Label, true,  F::Link, centred, C::Face, C::Blue, false},
-    /* Credit         */ {K::Label, false, F::Bold, left, C::Grey, C::Highlight, false},
-    /* Email          */ {K::Label, true,  F::Bold, right, C::Grey, C::Highlight, false},
+// One row per role, in the order of Role. Picture boxes, option buttons
+// and the web view take the focus, and so do the labels that open an
+// address, so that the keyboard reaches them as it does the picture-buttons;
+// other labels and the frame never do.
+constexpr std::array<RoleStyle, roleCount> styles{{
+    {R::Logo,           K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
+    {R::OfflineImage,   K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, false},
+    {R::WebView,        K::WebView, true, F::Window, left, C::Face, C::ButtonText, false},
+    {R::PictureSlot,    K::PictureBox, true, F::Window, left, C::Black, C::ButtonText, false},
+    {R::PictureButton,  K::PictureBox, true, F::Window, left, C::Face, C::ButtonText, true},
+    {R::Frame,          K::Frame, false, F::Window, left, C::Face, C::ButtonText, false},
+    {R::Choice,         K::OptionButton, true, F::Body, left, C::Face, C::ButtonText, false},
+    {R::Note,           K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
+    {R::NoteWindowFont, K::Label, false, F::Window, left, C::Face, C::ButtonText, false},
+    {R::CardLine,       K::Label, false, F::Body, left, C::Face, C::ButtonText, false},
+    {R::CardName,       K::Label, false, F::Bold, centred, C::Face, C::ButtonText, false},
+    {R::SpeciesLink,    K::Label, true,  F::Link, centred, C::Face, C::Blue, false},
+    {R::Credit,         K::Label, false, F::Bold, left, C::Grey, C::Highlight, false},
+    {R::Email,          K::Label, true,  F::Bold, right, C::Grey, C::Highlight, false},
 }};
-static_assert(styles.size() == size_t(Role::Email) + 1, "one style for every role");
+static_assert(coversEveryValueInOrder(styles, &RoleStyle::role, roleCount),
+              "one style for every role, in the order of Role");
 
 QColor colourOf(Colour colour, const QPalette &base)
 {
@@ -53,7 +57,7 @@ QColor colourOf(Colour colour, const QPalette &base)
 
 const RoleStyle &styleOf(Role role)
 {
-    return styles[size_t(role)];
+    return styles[std::size_t(role)];
 }
 
 QFont verdana(bool bold, bool underline)

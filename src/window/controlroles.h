@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPalette>
 
+#include <cstddef>
 #include <optional>
 
 namespace Orvela {
@@ -25,6 +26,8 @@ enum class Role {
     Email,
 };
 
+inline constexpr std::size_t roleCount = std::size_t(Role::Email) + 1;
+
 enum class ControlKind { PictureBox, Label, OptionButton, Frame, WebView };
 
 // The fonts of the texts: the window's own (the platform's dialog font) or
@@ -37,6 +40,7 @@ enum class Colour { Face, ButtonText, Highlight, Black, Grey, Blue };
 
 // How every control of a role looks and behaves.
 struct RoleStyle {
+    Role role;
     ControlKind kind;
     bool takesFocus;
     FontKind font;

@@ -1,5 +1,6 @@
 #include "window/fixedcontrols.h"
 
+#include "key/controlnames.h"
 #include "key/stepcontent.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 namespace Orvela {
 namespace {
 
+namespace N = ControlName;
+
 using A = ClickAction;
 using Q = QAccessible;
 
@@ -15,20 +18,20 @@ using Q = QAccessible;
 constexpr QStringView bannerName = u"Zerkavo reklamı";
 
 constexpr std::array<FixedControl, 12> fixedControls{{
-    {u"logo", Asset::LogoPicture, nullptr, A::HomePage, Q::Link, u"Zerkavo ana sayfası", {}},
-    {u"offlineimg", Asset::OfflineBanner, nullptr, A::None, Q::Graphic, bannerName,
+    {N::logo, Asset::LogoPicture, nullptr, A::HomePage, Q::Link, u"Zerkavo ana sayfası", {}},
+    {N::offlineimg, Asset::OfflineBanner, nullptr, A::None, Q::Graphic, bannerName,
      u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."},
-    {u"WebBrowser1", Asset::None, nullptr, A::None, Q::Pane, bannerName, {}},
+    {N::WebBrowser1, Asset::None, nullptr, A::None, Q::Pane, bannerName, {}},
     // The option buttons' group; a frame is what top-level windows are.
-    {u"Frame1", Asset::None, nullptr, A::None, Q::Grouping, {}, {}},
-    {u"ileri", Asset::ButtonIleri, nullptr, A::Next, Q::Button, u"İleri", {}},
-    {u"geri", Asset::ButtonGeri, nullptr, A::Back, Q::Button, u"Geri", {}},
-    {u"kapat", Asset::ButtonKapat, nullptr, A::Close, Q::Button, u"Kapat", {}},
-    {u"Label2", Asset::None, creditText, A::None, Q::StaticText, {}, {}},
-    {u"email", Asset::None, emailLabelText, A::ContactMail, Q::Link, {}, {}},
-    {u"link1", Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
-    {u"link2", Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
-    {u"link3", Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
+    {N::Frame1, Asset::None, nullptr, A::None, Q::Grouping, {}, {}},
+    {N::ileri, Asset::ButtonIleri, nullptr, A::Next, Q::Button, u"İleri", {}},
+    {N::geri, Asset::ButtonGeri, nullptr, A::Back, Q::Button, u"Geri", {}},
+    {N::kapat, Asset::ButtonKapat, nullptr, A::Close, Q::Button, u"Kapat", {}},
+    {N::Label2, Asset::None, creditText, A::None, Q::StaticText, {}, {}},
+    {N::email, Asset::None, emailLabelText, A::ContactMail, Q::Link, {}, {}},
+    {N::link1, Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
+    {N::link2, Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
+    {N::link3, Asset::None, nullptr, A::HomePage, Q::Link, {}, {}},
 }};
 
 } // namespace
