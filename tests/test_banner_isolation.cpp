@@ -9,7 +9,9 @@
 #include "testing/bannerserver.h"
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
+#include "window/controlroles.h"
 #include "window/picturebox.h"
+#include "window/steplayout.h"
 #include "banner/webbannerview.h"
 #include "key/controlnames.h"
 
@@ -30,6 +32,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -171,11 +174,7 @@ QStringList newChildren(const QSet<qint64> &before)
     QStringList found;
     const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
-        QFile stat(u"/proc/%1/stat"_s.arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = processFields(pid.toLongLong());
         if (fields.value(1).toLongLong() != getpid() || fields.value(0) == "Z" || before.contains(pid.toLongLong()))
             continue;
         QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
@@ -282,18 +281,25 @@ class BannerIsolationTest : public QObject
         });
     }
 
-    // The next or previous control of the window after the strip.
+    // The control after or before the strip in the step's tab order, as the
+    // arrangement numbers it, passing over those out of sight.
     static QWidget *controlBeside(StepWindow *window, bool next)
     {
-        QWidget *strip = window->control(ControlName::WebBrowser1);
-        for (QWidget *w = strip;;) {
-            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (!w || w == strip)
-                return nullptr;
-            if (!strip->isAncestorOf(w) && w->window() == window && (w->focusPolicy() & Qt::TabFocus)
-                && w->isVisible() && w->isEnabled())
+        std::vector<ControlEntry> order;
+        for (const ControlEntry &entry : layoutOf(window->step().id).controls)
+            if (styleOf(entry.role).takesFocus)
+                order.push_back(entry);
+        std::ranges::sort(order, {}, &ControlEntry::tabIndex);
+        const auto strip = std::ranges::find(order, QStringView(ControlName::WebBrowser1), &ControlEntry::name);
+        if (strip == order.end())
+            return nullptr;
+        const qsizetype count = qsizetype(order.size());
+        for (qsizetype k = 1; k < count; ++k) {
+            const qsizetype at = ((strip - order.begin()) + (next ? k : count - k)) % count;
+            if (QWidget *w = window->control(order[size_t(at)].name); w && w->isVisible())
                 return w;
         }
+        return nullptr;
     }
 
 private Q_SLOTS:

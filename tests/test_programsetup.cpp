@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, sessionType);
         QFETCH(QByteArray, expected);
         const std::optional<QByteArray> chosen =
-            choosePlatform({qtPlatform, display, waylandDisplay, sessionType});
+            choosePlatform({qtPlatform, display, waylandDisplay, sessionType, {}});
         QCOMPARE(chosen.has_value(), !expected.isEmpty());
         QCOMPARE(chosen.value_or(QByteArray()), expected);
     }
@@ -235,14 +235,18 @@ private Q_SLOTS:
     // Names and version that the desktop files repeat.
     void namesAndVersion()
     {
+        // The release of the top entry of debian/changelog, a.b.c.d, shown
+        // as a.bb: 1.0.0.0 as 1.00.
+        const QVersionNumber release = QVersionNumber::fromString(QLatin1StringView(ORVELA_RELEASE_VERSION));
+        const QString shown = QString::number(release.majorVersion()) + u'.'
+                              + QString::number(release.minorVersion()).rightJustified(2, u'0');
         QCOMPARE(QCoreApplication::applicationName(), u"orvela"_s);
-        QCOMPARE(QCoreApplication::applicationVersion(), u"1.00"_s);
-        QCOMPARE(displayVersion(), u"1.00"_s);
+        QCOMPARE(QCoreApplication::applicationVersion(), shown);
+        QCOMPARE(displayVersion(), shown);
         QCOMPARE(QGuiApplication::desktopFileName(), applicationId());
         QCOMPARE(applicationId(), u"tr.com.zerkavo.Orvela"_s);
-        // 1.00 is 1.0.0.0 in short.
         const QVersionNumber full = QVersionNumber::fromString(QLatin1StringView(Config::version));
-        QCOMPARE(full, QVersionNumber({1, 0, 0, 0}));
+        QCOMPARE(full, release);
     }
 
     void desktopEntryNamesTheProgram()

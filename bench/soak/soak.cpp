@@ -54,13 +54,7 @@ qint64 allocatedKb(const QString &pid)
 
 QString parentOf(const QString &pid)
 {
-    QFile f(u"/proc/"_s + pid + u"/stat"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray stat = f.readAll();
-    // pid (comm) state ppid ...
-    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return rest.size() > 1 ? QString::fromLatin1(rest[1]) : QString();
+    return QString::fromLatin1(BannerTesting::processFields(pid.toLongLong()).value(1));
 }
 
 Memory measure()

@@ -40,22 +40,16 @@ void KeyNavigator::onNext(StepWindow *window, FocusIndicator focusIndicator)
         return;
     }
 
-    // The tag is compared as a number with the branch numbers, in order.
+    // The tag is read as a branch number; any other does nothing.
     bool isNumber = false;
     const int chosen = chosenTag->trimmed().toInt(&isNumber);
     if (!isNumber)
         return;
-    const StepId step = window->step().id;
-    for (int number = 1; number <= branchCount(step); ++number) {
-        if (number != chosen)
-            continue;
-        const Branch branch = branchOf(step, number);
-        if (branch.kind == Branch::Kind::Enter)
-            requestTransition(branch.target, focusIndicator);
-        else if (branch.kind == Branch::Kind::UnderConstruction)
-            showMessage(Message::UnderConstruction);
-        return;
-    }
+    const Branch branch = branchOf(window->step().id, chosen);
+    if (branch.kind == Branch::Kind::Enter)
+        requestTransition(branch.target, focusIndicator);
+    else if (branch.kind == Branch::Kind::UnderConstruction)
+        showMessage(Message::UnderConstruction);
 }
 
 void KeyNavigator::onBack(StepWindow *window, FocusIndicator focusIndicator)

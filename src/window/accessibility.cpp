@@ -5,6 +5,7 @@
 #include "window/fixedcontrols.h"
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
+#include "window/pressbehaviour.h"
 #include "window/stepwindow.h"
 #include "window/textlabel.h"
 
@@ -108,9 +109,8 @@ private:
 };
 
 // A picture box or label as assistive technology sees it: its role, and for
-// the clickable ones a press action that emits the same clicked() signal as
-// a mouse click. The signal is emitted from the event loop, as a click is,
-// so that a message box it opens does not block the caller.
+// the clickable ones the press action of their press behaviour, which does
+// what a mouse click does.
 template<typename Control>
 class AccessibleControl : public QAccessibleWidget
 {
@@ -149,7 +149,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (clickableOf(object()))
+        if (PressBehaviour::of(object()))
             names.prepend(pressAction());
         return names;
     }
@@ -162,9 +162,8 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction() && clickableOf(object())) {
-            auto *control = static_cast<Control *>(widget());
-            QTimer::singleShot(0, control, [control] { Q_EMIT control->clicked(); });
+        if (PressBehaviour *press = PressBehaviour::of(object()); press && actionName == pressAction()) {
+            press->press();
             return;
         }
         QAccessibleWidget::doAction(actionName);
@@ -307,15 +306,16 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
     return nullptr;
 }
 
-void installAccessibleControls()
-{
-    QAccessible::installFactory(accessibleControl);
-}
-
 } // namespace
 
-// Before any window exists, in every program that builds step windows.
-Q_COREAPP_STARTUP_FUNCTION(installAccessibleControls)
+void installAccessibleControls()
+{
+    QAccessible::installFactory(accessibleControl); // Qt installs it once
+    // The program's own interface, if asked for before, is made again as ours.
+    QAccessibleInterface *program = QAccessible::queryAccessibleInterface(qApp);
+    if (program && !dynamic_cast<AccessibleProgram *>(program))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(program));
+}
 
 namespace {
 

@@ -12,11 +12,14 @@ namespace Orvela {
 // the rest of the step (describeStepForScreenReaders). Other controls are
 // read by their own text. Call once the control has its name.
 //
-// Assistive technology reads the step windows as windows, by their titles,
-// and the picture boxes and labels that react to a click offer it a press
-// action that does what the click does. That part is installed with the
-// application object (see accessibility.cpp).
 void nameForScreenReaders(QWidget *control);
+
+// Tells Qt how assistive technology reads the program's own controls: the
+// step windows as windows, by their titles, the picture boxes and labels
+// that react to a click with a press action that does what the click does,
+// the option group, the banner strip and the program's windows. Called
+// before a step window makes any control; calling it again does nothing.
+void installAccessibleControls();
 
 // Tells screen readers what the step's controls mean together, once the
 // window has its controls and tab order:

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 
@@ -53,6 +54,20 @@ void drawFocusRing(QPainter &painter, const QImage &beneath)
         }
     }
     painter.drawImage(QPoint(0, 0), ring);
+}
+
+void FocusRingShown::setShown(QWidget *control, bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (control->hasFocus())
+        control->update();
+}
+
+bool FocusRingShown::on(const QWidget *control) const
+{
+    return m_shown && control->hasFocus();
 }
 
 } // namespace Orvela

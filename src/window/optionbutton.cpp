@@ -1,7 +1,5 @@
 #include "window/optionbutton.h"
 
-#include "window/focusring.h"
-
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -13,18 +11,9 @@ OptionButton::OptionButton(QWidget *parent)
     setAutoExclusive(true); // one group per containing frame
 }
 
-void OptionButton::setFocusIndicatorShown(bool shown)
-{
-    if (shown == m_focusIndicatorShown)
-        return;
-    m_focusIndicatorShown = shown;
-    if (hasFocus())
-        update();
-}
-
 void OptionButton::paintEvent(QPaintEvent *event)
 {
-    if (!(m_focusIndicatorShown && hasFocus())) {
+    if (!m_ring.on(this)) {
         QRadioButton::paintEvent(event); // as the style draws it
         return;
     }

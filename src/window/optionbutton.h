@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/focusring.h"
+
 #include <QFrame>
 #include <QRadioButton>
 
@@ -17,15 +19,14 @@ public:
 
     // Whether the button, while it has the focus, shows the focus ring in
     // place of the style's focus frame.
-    void setFocusIndicatorShown(bool shown);
-    bool focusIndicatorShown() const { return m_focusIndicatorShown; }
+    void setFocusIndicatorShown(bool shown) { m_ring.setShown(this, shown); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_tag;
-    bool m_focusIndicatorShown = false;
+    FocusRingShown m_ring;
 };
 
 // The captionless container that makes the option buttons one group. A class

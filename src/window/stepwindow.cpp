@@ -8,6 +8,7 @@
 #include "window/optionbutton.h"
 #include "window/picturebox.h"
 #include "window/pictures.h"
+#include "window/pressbehaviour.h"
 #include "window/steplayout.h"
 #include "window/textlabel.h"
 
@@ -37,12 +38,56 @@ ControlContent contentFor(const Step &step, QStringView name)
         if (fixed->picture != Asset::None)
             return {{}, {}, fixed->picture};
         if (fixed->text)
-            return {fixed->text()};
+            return {fixed->text(), {}, Asset::None};
     }
     for (const FilledControl &filled : filledControls(step))
         if (name == filled.control)
             return {filled.text.toString(), filled.tag.toString(), filled.picture};
     return {};
+}
+
+QWidget *makePictureBox(QWidget *parent, const ControlContent &content, const RoleStyle &style,
+                        const WindowContext &context, QRect &rect)
+{
+    auto *box = new PictureBox(parent);
+    const QPixmap picture = context.pictures->picture(content.picture);
+    box->setPicture(picture);
+    if (style.sizesToPicture && !picture.isNull())
+        rect.setSize(picture.deviceIndependentSize().toSize());
+    return box;
+}
+
+QWidget *makeLabel(QWidget *parent, const ControlContent &content, const RoleStyle &style)
+{
+    auto *label = new TextLabel(parent);
+    label->setText(content.text);
+    label->setAlignment(style.alignment);
+    if (style.takesFocus)
+        label->setFocusPolicy(Qt::StrongFocus);
+    return label;
+}
+
+QWidget *makeOption(QWidget *parent, const ControlContent &content)
+{
+    auto *option = new OptionButton(parent);
+    option->setText(content.text);
+    option->setTag(content.tag);
+    return option;
+}
+
+// The widget of one control, of its role's kind, with its content; rect is
+// where it goes, resized for a picture box that takes its picture's size.
+QWidget *makeControl(QWidget *parent, const ControlContent &content, const RoleStyle &style,
+                     const WindowContext &context, QRect &rect)
+{
+    switch (style.kind) {
+    case ControlKind::PictureBox: return makePictureBox(parent, content, style, context, rect);
+    case ControlKind::Label: return makeLabel(parent, content, style);
+    case ControlKind::OptionButton: return makeOption(parent, content);
+    case ControlKind::Frame: return new OptionFrame(parent);
+    case ControlKind::WebView: return context.bannerView(parent);
+    }
+    return nullptr;
 }
 
 Qt::WindowFlags flagsFor(TitleButtons buttons)
@@ -63,6 +108,7 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     , m_step(step)
     , m_bannerAddress(context.bannerAddress.isEmpty() ? bannerPageAddress() : context.bannerAddress)
 {
+    installAccessibleControls(); // before the first control is made
     const StepLayout &layout = layoutOf(step.id);
     setObjectName(stepName(step.id).toString());
     setAttribute(Qt::WA_QuitOnClose, false); // the navigation decides when the program ends
@@ -121,44 +167,10 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         const RoleStyle &style = styleOf(entry.role);
         const std::optional<QFont> font = fontOf(entry.role);
         QRect rect = entry.rect.toPixels();
-        QWidget *widget = nullptr;
+        QWidget *widget = makeControl(parent, content, style, context, rect);
 
-        switch (style.kind) {
-        case ControlKind::PictureBox: {
-            auto *box = new PictureBox(parent);
-            const QPixmap picture = context.pictures->picture(content.picture);
-            box->setPicture(picture);
-            if (style.sizesToPicture && !picture.isNull())
-                rect.setSize(picture.deviceIndependentSize().toSize());
-            widget = box;
-            break;
-        }
-        case ControlKind::Label: {
-            auto *label = new TextLabel(parent);
-            label->setText(content.text);
-            label->setAlignment(style.alignment);
-            if (style.takesFocus)
-                label->setFocusPolicy(Qt::StrongFocus);
-            widget = label;
-            break;
-        }
-        case ControlKind::OptionButton: {
-            auto *option = new OptionButton(parent);
-            option->setText(content.text);
-            option->setTag(content.tag);
-            widget = option;
-            break;
-        }
-        case ControlKind::Frame: {
-            widget = new OptionFrame(parent);
-            break;
-        }
-        case ControlKind::WebView:
-            view = context.bannerView(parent);
-            widget = view;
-            break;
-        }
-
+        if (style.kind == ControlKind::WebView)
+            view = static_cast<BannerView *>(widget);
         if (entry.role == Role::OfflineImage)
             offline = widget;
         if (font)
@@ -222,14 +234,8 @@ void StepWindow::bindClicks()
                 break;
             }
         };
-        if (auto *box = qobject_cast<PictureBox *>(widget)) {
-            box->setPressable(true); // from the keyboard too, as a push button
-            connect(box, &PictureBox::clicked, this, onClick);
-        }
-        else if (auto *label = qobject_cast<TextLabel *>(widget)) {
-            label->setPressable(true);
-            connect(label, &TextLabel::clicked, this, onClick);
-        }
+        // Made before the window's own filter, which sees every event first.
+        connect(new PressBehaviour(widget), &PressBehaviour::clicked, this, onClick);
     }
 }
 
