@@ -24,9 +24,7 @@ public:
     // Next to the program, then the library folder of an installed program.
     static QStringList defaultModuleDirs();
 
-    // Whether the engine may start in this process: its renderers run in the
-    // engine's sandbox, which cannot run as root; there only whoever starts
-    // the program can turn it off (QTWEBENGINE_DISABLE_SANDBOX).
+    // Whether the engine may start in this process (engineMayStart).
     static bool canStartEngine();
 
     // Makes WebBannerView instances of this engine.

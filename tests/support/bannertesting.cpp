@@ -8,6 +8,12 @@
 
 namespace BannerTesting {
 
+const QProcessEnvironment &startEnvironment()
+{
+    static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
+
 QString moduleDir()
 {
     return qEnvironmentVariable("ORVELA_TEST_MODULE_DIR", QStringLiteral(ORVELA_TEST_MODULE_DIR));
