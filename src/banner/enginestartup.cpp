@@ -164,6 +164,11 @@ EngineStartup::EngineStartup()
     // https contact; the engine reads HOME for as long as it runs.
     keepHomeBasedPlaces(qgetenv("HOME"));
     qputenv("HOME", QFile::encodeName(QDir(m_filesFolder).filePath(u"home"_s)));
+    // Qt WebEngine 6.4.2 sets this Mesa option itself as it starts, once its
+    // threads run (WebEngineContext): set to the same value here first, its
+    // call replaces the value with itself and adds no variable, so that
+    // glibc neither moves nor frees the table another thread may be reading.
+    qputenv("force_s3tc_enable", "true");
     // Where the sound client makes its folder, were it asked for one after
     // all (with the sandbox on, the engine still starts it once).
     qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(QDir(m_filesFolder).filePath(u"pulse"_s)));
