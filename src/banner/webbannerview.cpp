@@ -111,6 +111,21 @@ WebBannerSession *WebBannerEngine::session()
     linkler::userEnvironment();
     const QString filesFolder = EngineStartup::prepare().filesFolder();
     giveEngineShareContext();
+    const QStringList failures = loadSession(filesFolder);
+    if (!m_session) {
+        // A broken install: one line on standard error, whatever else is off.
+        m_error = failures.isEmpty()
+                      ? u"web engine module %1 not found in %2"_s.arg(
+                            moduleName, m_moduleDirs.join(u", "_s))
+                      : failures.join(u"; "_s);
+        m_error.replace(u'\n', u' ');
+        qCWarning(bannerLog).noquote() << errorString();
+    }
+    return m_session;
+}
+
+QStringList WebBannerEngine::loadSession(const QString &filesFolder)
+{
     QStringList failures;
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
@@ -131,16 +146,7 @@ WebBannerSession *WebBannerEngine::session()
             failures.append(u"web engine module %1 made no session"_s.arg(loader->fileName()));
         break;
     }
-    if (!m_session) {
-        // A broken install: one line on standard error, whatever else is off.
-        m_error = failures.isEmpty()
-                      ? u"web engine module %1 not found in %2"_s.arg(
-                            moduleName, m_moduleDirs.join(u", "_s))
-                      : failures.join(u"; "_s);
-        m_error.replace(u'\n', u' ');
-        qCWarning(bannerLog).noquote() << errorString();
-    }
-    return m_session;
+    return failures;
 }
 
 WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
@@ -209,6 +215,25 @@ void WebBannerView::resizeEvent(QResizeEvent *event)
         m_web->setGeometry(rect());
 }
 
+WebBannerEvents WebBannerView::events()
+{
+    QPointer<WebBannerView> self = this;
+    WebBannerEvents events;
+    events.documentComplete = [self] {
+        if (self && !self->m_ended)
+            Q_EMIT self->documentComplete();
+    };
+    events.navigateError = [self] {
+        if (self && !self->m_ended)
+            Q_EMIT self->navigateError();
+    };
+    events.openLink = [self](const QUrl &url) {
+        if (self && !self->m_ended)
+            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
+    };
+    return events;
+}
+
 void WebBannerView::startEngine()
 {
     if (m_web || m_starting || m_ended || !m_engine)
@@ -225,21 +250,7 @@ void WebBannerView::startEngine()
         return;
     }
 
-    QPointer<WebBannerView> self = this;
-    WebBannerEvents events;
-    events.documentComplete = [self] {
-        if (self && !self->m_ended)
-            Q_EMIT self->documentComplete();
-    };
-    events.navigateError = [self] {
-        if (self && !self->m_ended)
-            Q_EMIT self->navigateError();
-    };
-    events.openLink = [self](const QUrl &url) {
-        if (self && !self->m_ended)
-            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
-    };
-    m_web = session->createView(this, std::move(events));
+    m_web = session->createView(this, events());
     if (!m_web) {
         Q_EMIT navigateError();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banner/bannerview.h"
+#include "banner/webbannermodule.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
 
 private:
     void deleteRetiredUnlessAwaited();
+    // Loads the module and makes the session; what failed on the way.
+    QStringList loadSession(const QString &filesFolder);
 
     QStringList m_moduleDirs;
     QObject *m_sessionObject = nullptr;
@@ -85,6 +88,8 @@ protected:
 
 private:
     void startEngine();
+    // What the engine's view reports, to this view while it lives.
+    WebBannerEvents events();
     void notePainted();
 
     QPointer<WebBannerEngine> m_engine;

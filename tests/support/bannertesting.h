@@ -19,6 +19,7 @@ class QWidget;
 #define ORVELA_BANNER_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        BannerTesting::prepareOpener();                                                            \
         BannerTesting::startEnvironment();                                                         \
         linkler::userEnvironment();                                                                \
         Orvela::EngineStartup::prepare();                                                          \
@@ -39,6 +40,11 @@ inline constexpr int engineTimeout = 30000;
 inline const QByteArray bannerPath = Orvela::bannerPagePath.toUtf8();
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
+
+// Before the user's environment is taken: a folder for the stand-in opener
+// (KeyTesting::OpenerStandIn) first on PATH, its log named, no browser
+// variable, as the stand-in would set them once the program had taken it.
+void prepareOpener();
 
 // The environment the test was started with, before the engine's set-up
 // changed it: taken on the first call, which main() makes first.
