@@ -158,10 +158,12 @@ EngineStartup::EngineStartup()
     // threads as it starts, which would load the OpenGL driver (on X through
     // the GLX or EGL integration, on Wayland through EGL) only to be told
     // what is never used: its views draw in software, as the windows do.
+    // Qt 6.4.2 reads them once, when OpenGL is first asked for.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     // NSS makes its certificate store in HOME (~/.pki/nssdb) on the first
-    // https contact; the engine reads HOME for as long as it runs.
+    // https contact; the engine reads HOME for as long as it runs (Qt
+    // WebEngine 6.4.2).
     keepHomeBasedPlaces(qgetenv("HOME"));
     qputenv("HOME", QFile::encodeName(QDir(m_filesFolder).filePath(u"home"_s)));
     // Qt WebEngine 6.4.2 sets this Mesa option itself as it starts, once its

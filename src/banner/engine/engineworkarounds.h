@@ -12,7 +12,7 @@ namespace Orvela {
 
 // The engine's views draw in software, like the rest of the window: a view
 // drawn with OpenGL would make its window change its surface, that is, be
-// made anew, once the view appears in it. Before the first view.
+// made anew, once the view appears in it. Before the first view. Qt 6.4.2.
 void drawEngineInSoftware();
 
 // Runs start, which starts the engine, quietly: the engine's start-up report
@@ -23,13 +23,13 @@ void drawEngineInSoftware();
 // sandbox was turned off by the user) and for the helper processes it starts
 // then, which inherit it (the zygotes, which start every renderer: a
 // renderer's reports as it dies of memory or of its sandbox). The program's
-// own failures go out as before.
+// own failures go out as before. Qt 6.4.2.
 void startEngineQuietly(const std::function<void()> &start);
 
 // Runs hook at exit. Where the program ends by exit() while the engine runs
 // (Qt's X platform does so when its connection to the X server breaks), no
 // destructor of the engine's objects runs. Registered once the state the
-// hook uses exists, so that it runs before that state is destroyed.
+// hook uses exists, so that it runs before that state is destroyed. Qt 6.4.2.
 void runAtExit(void (*hook)());
 
 } // namespace Orvela
