@@ -1,3 +1,4 @@
+#include "banner/enginestartup.h"
 #include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
 #include "links/linkler.h"
@@ -32,6 +33,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // What the engine takes from the environment, set before Qt starts any
+    // thread; nothing where the engine does not start.
+    Orvela::EngineStartup::prepare();
     // Qt gets the program's name and the platform, never the command line.
     Orvela::ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr,
                                            Orvela::choosePlatform(environment));

@@ -9,6 +9,7 @@
 #include "support/bannertesting.h"
 #include "support/keytesting.h"
 #include "window/pictures.h"
+#include "banner/enginestartup.h"
 #include "banner/sessionbus.h"
 #include "banner/webbannerview.h"
 #include "key/controlnames.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     // As the program starts.
     linkler::userEnvironment();
     Orvela::startNoSessionBus();
+    Orvela::EngineStartup::prepare();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();

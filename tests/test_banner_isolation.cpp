@@ -305,22 +305,24 @@ class BannerIsolationTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // A variable the engine's start sets keeps the value the user gave it
-        // once the engine has started.
-        qputenv("QT_XCB_GL_INTEGRATION", "xcb_glx");
+        // A variable the engine's set-up sets keeps the value the user gave
+        // it (QT_XCB_GL_INTEGRATION, given in tests/CMakeLists.txt) for the
+        // programs started.
+        const QProcessEnvironment &start = BannerTesting::startEnvironment();
+        QVERIFY(start.contains(u"QT_XCB_GL_INTEGRATION"_s));
         const QStringList names{u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
                                 u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s,
                                 u"QT_XCB_GL_INTEGRATION"_s, u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s};
         for (const QString &name : names)
-            if (qEnvironmentVariableIsSet(qPrintable(name)))
-                m_startEnvironment.insert(name, qEnvironmentVariable(qPrintable(name)));
+            if (start.contains(name))
+                m_startEnvironment.insert(name, start.value(name));
         QVERIFY(m_opener.install());
         m_banner.startEngine();
         QCOMPARE(rendererProcesses(), 0);
-        m_home = QDir::homePath();
+        m_home = start.value(u"HOME"_s);
         m_homeTree = treeOf(m_home);
         m_runtimeTree = treeOf(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        m_userEnvironment = QProcessEnvironment::systemEnvironment();
+        m_userEnvironment = start;
         m_tempTree = treeOf(QDir::tempPath());
     }
 
@@ -1081,7 +1083,7 @@ private Q_SLOTS:
         launcher.write("#!/bin/sh\necho \"$*\" >> \"$0.log\"\nexit 1\n");
         launcher.close();
         QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = BannerTesting::startEnvironment();
         environment.insert(u"PATH"_s, noOpener.path());
         environment.remove(u"BROWSER"_s);
         if (!keepSandboxSwitch)

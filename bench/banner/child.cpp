@@ -13,6 +13,8 @@
 #include "testing/bannerwatch.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
+#include "banner/enginestartup.h"
+#include "links/linkler.h"
 #include "banner/webbannerview.h"
 
 #include <QAbstractButton>
@@ -225,6 +227,9 @@ int main(int argc, char *argv[])
     // How long the user waits on a window once it is settled, in ms.
     const int pause = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
 
+    // As the program sets up the engine, before Qt.
+    linkler::userEnvironment();
+    Orvela::EngineStartup::prepare();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     PaintWatch watch;

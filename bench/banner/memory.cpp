@@ -17,6 +17,8 @@
 #include "testing/keydriving.h"
 #include "window/pictures.h"
 #include "window/stepwindow.h"
+#include "banner/enginestartup.h"
+#include "links/linkler.h"
 #include "banner/webbannermodule.h"
 #include "banner/webbannerview.h"
 
@@ -124,6 +126,9 @@ int main(int argc, char *argv[])
     const QByteArray kind = argv[1];
     const int seconds = QByteArray(argv[2]).toInt();
     const QString moduleDir = QString::fromLocal8Bit(argv[3]);
+    // As the program sets up the engine, before Qt.
+    linkler::userEnvironment();
+    Orvela::EngineStartup::prepare();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -10,6 +10,8 @@
 #include "testing/eventloopwatch.h"
 #include "testing/keydriving.h"
 #include "window/pictures.h"
+#include "banner/enginestartup.h"
+#include "links/linkler.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -87,6 +89,9 @@ double median(QList<double> values)
 
 int main(int argc, char *argv[])
 {
+    // As the program sets up the engine, before Qt.
+    linkler::userEnvironment();
+    Orvela::EngineStartup::prepare();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;

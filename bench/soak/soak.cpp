@@ -9,6 +9,8 @@
 #include "testing/keydriving.h"
 #include "testing/keytour.h"
 #include "window/pictures.h"
+#include "banner/enginestartup.h"
+#include "links/linkler.h"
 #include "banner/webbannerview.h"
 
 #include <QApplication>
@@ -111,6 +113,9 @@ bool waitOnline(bool inert, int ms = 30000)
 
 int main(int argc, char *argv[])
 {
+    // As the program sets up the engine, before Qt.
+    linkler::userEnvironment();
+    Orvela::EngineStartup::prepare();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const int changes = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;

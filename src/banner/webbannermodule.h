@@ -51,12 +51,14 @@ public:
     virtual ~WebBannerModule() = default;
 
     // Starts the engine. The returned object is a child of owner and is the
-    // WebBannerSession; every view must be gone before it is deleted.
-    virtual QObject *createSession(QObject *owner) = 0;
+    // WebBannerSession; every view must be gone before it is deleted. It
+    // makes filesFolder (EngineStartup::filesFolder) for what the engine
+    // cannot help writing, and removes it as it goes; none when empty.
+    virtual QObject *createSession(QObject *owner, const QString &filesFolder) = 0;
 };
 
 } // namespace Orvela
 
-#define OrvelaWebBannerModule_iid "tr.com.zerkavo.orvela.WebBannerModule/1"
+#define OrvelaWebBannerModule_iid "tr.com.zerkavo.orvela.WebBannerModule/2"
 Q_DECLARE_INTERFACE(Orvela::WebBannerModule, OrvelaWebBannerModule_iid)
-Q_DECLARE_INTERFACE(Orvela::WebBannerSession, "tr.com.zerkavo.orvela.WebBannerSession/1")
+Q_DECLARE_INTERFACE(Orvela::WebBannerSession, "tr.com.zerkavo.orvela.WebBannerSession/2")

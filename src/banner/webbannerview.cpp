@@ -1,6 +1,7 @@
 #include "banner/webbannerview.h"
 
 #include "banner/bannerlog.h"
+#include "banner/enginestartup.h"
 #include "banner/webbannermodule.h"
 #include "links/linkler.h"
 #include "orvela_config.h"
@@ -8,43 +9,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QResizeEvent>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
-
-// Qt's context shared by every OpenGL user of the application.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
-QT_END_NAMESPACE
 
 namespace Orvela {
 namespace {
 
 constexpr auto moduleName = "orvela_webbanner"_L1;
-
-void releaseShareContext()
-{
-    // Runs after the engine's own clean-up, which is registered later.
-    delete qt_gl_global_share_context();
-    qt_gl_set_global_share_context(nullptr);
-}
-
-// The engine looks for Qt's context shared by every OpenGL user of the
-// application as soon as it is loaded, and warns when there is none. It
-// draws in software and shares nothing, so it gets a context that is never
-// created: no OpenGL driver is loaded for it.
-void giveEngineShareContext()
-{
-    if (qt_gl_global_share_context())
-        return;
-    qt_gl_set_global_share_context(new QOpenGLContext(QCoreApplication::instance()));
-    qAddPostRoutine(releaseShareContext);
-}
 
 } // namespace
 
@@ -109,7 +82,7 @@ QStringList WebBannerEngine::defaultModuleDirs()
 
 bool WebBannerEngine::canStartEngine()
 {
-    return geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    return engineMayStart();
 }
 
 BannerViewFactory WebBannerEngine::factory()
@@ -127,16 +100,32 @@ WebBannerSession *WebBannerEngine::session()
     m_tried = true;
     // Where the engine may not start the banner stays offline, and nothing
     // is said: that is how the program is meant to run there.
-    if (!Config::withWebEngine || !canStartEngine()) {
+    if (!engineMayStart()) {
         m_error = Config::withWebEngine ? u"the web engine's sandbox cannot run as root"_s
                                         : u"this build has no web engine"_s;
         qCInfo(bannerLog).noquote() << errorString();
         return nullptr;
     }
-    // The engine changes the environment as it starts and runs; what the
-    // browser for a link gets is taken before.
+    // What the browser for a link gets is taken before the engine's
+    // variables were set; the engine's private folder was named then.
     linkler::userEnvironment();
+    const QString filesFolder = EngineStartup::prepare().filesFolder();
     giveEngineShareContext();
+    const QStringList failures = loadSession(filesFolder);
+    if (!m_session) {
+        // A broken install: one line on standard error, whatever else is off.
+        m_error = failures.isEmpty()
+                      ? u"web engine module %1 not found in %2"_s.arg(
+                            moduleName, m_moduleDirs.join(u", "_s))
+                      : failures.join(u"; "_s);
+        m_error.replace(u'\n', u' ');
+        qCWarning(bannerLog).noquote() << errorString();
+    }
+    return m_session;
+}
+
+QStringList WebBannerEngine::loadSession(const QString &filesFolder)
+{
     QStringList failures;
     for (const QString &dir : std::as_const(m_moduleDirs)) {
         auto *loader = new QPluginLoader(QDir(dir).filePath(moduleName), this);
@@ -151,22 +140,13 @@ WebBannerSession *WebBannerEngine::session()
             delete loader;
             continue;
         }
-        m_sessionObject = module->createSession(this);
+        m_sessionObject = module->createSession(this, filesFolder);
         m_session = qobject_cast<WebBannerSession *>(m_sessionObject);
         if (!m_session)
             failures.append(u"web engine module %1 made no session"_s.arg(loader->fileName()));
         break;
     }
-    if (!m_session) {
-        // A broken install: one line on standard error, whatever else is off.
-        m_error = failures.isEmpty()
-                      ? u"web engine module %1 not found in %2"_s.arg(
-                            moduleName, m_moduleDirs.join(u", "_s))
-                      : failures.join(u"; "_s);
-        m_error.replace(u'\n', u' ');
-        qCWarning(bannerLog).noquote() << errorString();
-    }
-    return m_session;
+    return failures;
 }
 
 WebBannerView::WebBannerView(WebBannerEngine *engine, QWidget *parent)
@@ -235,6 +215,25 @@ void WebBannerView::resizeEvent(QResizeEvent *event)
         m_web->setGeometry(rect());
 }
 
+WebBannerEvents WebBannerView::events()
+{
+    QPointer<WebBannerView> self = this;
+    WebBannerEvents events;
+    events.documentComplete = [self] {
+        if (self && !self->m_ended)
+            Q_EMIT self->documentComplete();
+    };
+    events.navigateError = [self] {
+        if (self && !self->m_ended)
+            Q_EMIT self->navigateError();
+    };
+    events.openLink = [self](const QUrl &url) {
+        if (self && !self->m_ended)
+            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
+    };
+    return events;
+}
+
 void WebBannerView::startEngine()
 {
     if (m_web || m_starting || m_ended || !m_engine)
@@ -251,21 +250,7 @@ void WebBannerView::startEngine()
         return;
     }
 
-    QPointer<WebBannerView> self = this;
-    WebBannerEvents events;
-    events.documentComplete = [self] {
-        if (self && !self->m_ended)
-            Q_EMIT self->documentComplete();
-    };
-    events.navigateError = [self] {
-        if (self && !self->m_ended)
-            Q_EMIT self->navigateError();
-    };
-    events.openLink = [self](const QUrl &url) {
-        if (self && !self->m_ended)
-            linkler::openlink(url.toString(QUrl::FullyEncoded), linkler::showNormal);
-    };
-    m_web = session->createView(this, std::move(events));
+    m_web = session->createView(this, events());
     if (!m_web) {
         Q_EMIT navigateError();
         return;

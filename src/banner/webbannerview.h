@@ -1,6 +1,7 @@
 #pragma once
 
 #include "banner/bannerview.h"
+#include "banner/webbannermodule.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -24,9 +25,7 @@ public:
     // Next to the program, then the library folder of an installed program.
     static QStringList defaultModuleDirs();
 
-    // Whether the engine may start in this process: its renderers run in the
-    // engine's sandbox, which cannot run as root; there only whoever starts
-    // the program can turn it off (QTWEBENGINE_DISABLE_SANDBOX).
+    // Whether the engine may start in this process (engineMayStart).
     static bool canStartEngine();
 
     // Makes WebBannerView instances of this engine.
@@ -53,6 +52,8 @@ public:
 
 private:
     void deleteRetiredUnlessAwaited();
+    // Loads the module and makes the session; what failed on the way.
+    QStringList loadSession(const QString &filesFolder);
 
     QStringList m_moduleDirs;
     QObject *m_sessionObject = nullptr;
@@ -87,6 +88,8 @@ protected:
 
 private:
     void startEngine();
+    // What the engine's view reports, to this view while it lives.
+    WebBannerEvents events();
     void notePainted();
 
     QPointer<WebBannerEngine> m_engine;

@@ -1,12 +1,32 @@
 #include "bannertesting.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdlib>
 
 namespace BannerTesting {
+
+void prepareOpener()
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        return;
+    qputenv("ORVELA_OPENER_DIR", QFile::encodeName(folder.path()));
+    qputenv("ORVELA_OPEN_LOG", QFile::encodeName(folder.filePath(QStringLiteral("opened.log"))));
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + qgetenv("PATH"));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+}
+
+const QProcessEnvironment &startEnvironment()
+{
+    static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
 
 QString moduleDir()
 {

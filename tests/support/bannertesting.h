@@ -1,19 +1,28 @@
 #pragma once
 
+#include "banner/enginestartup.h"
+#include "links/linkler.h"
 #include "links/makersite.h"
 #include "testing/bannerwatch.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QString>
 
 class QWidget;
 
-// main() of a test on the real engine: no window's closing ends the test.
+// main() of a test on the real engine: the environment it started with
+// noted and the engine's set up as the program sets them up, before Qt; no
+// window's closing ends the test.
 #define ORVELA_BANNER_TEST_MAIN(TestObject)                                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        BannerTesting::prepareOpener();                                                            \
+        BannerTesting::startEnvironment();                                                         \
+        linkler::userEnvironment();                                                                \
+        Orvela::EngineStartup::prepare();                                                          \
         QApplication app(argc, argv);                                                              \
         QApplication::setQuitOnLastWindowClosed(false);                                            \
         TestObject test;                                                                           \
@@ -31,6 +40,15 @@ inline constexpr int engineTimeout = 30000;
 inline const QByteArray bannerPath = Orvela::bannerPagePath.toUtf8();
 // The colour the tests' pages fill the strip with.
 inline const QColor pageColour(20, 160, 220);
+
+// Before the user's environment is taken: a folder for the stand-in opener
+// (KeyTesting::OpenerStandIn) first on PATH, its log named, no browser
+// variable, as the stand-in would set them once the program had taken it.
+void prepareOpener();
+
+// The environment the test was started with, before the engine's set-up
+// changed it: taken on the first call, which main() makes first.
+const QProcessEnvironment &startEnvironment();
 
 // The folder the engine module is loaded from: the build tree's, or the
 // copy a sandboxed run staged, named by ORVELA_TEST_MODULE_DIR.

@@ -4,6 +4,7 @@
 #include "window/pictures.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QApplication>
@@ -78,8 +79,17 @@ bool sendWindowSystemClose(WId window)
 
 bool OpenerStandIn::prepare()
 {
+    // A test on the real engine put its folder on PATH, and the log in the
+    // environment, before the program's set-up took the user's environment
+    // (ORVELA_BANNER_TEST_MAIN).
+    if (const QString given = qEnvironmentVariable("ORVELA_OPENER_DIR"); !given.isEmpty()) {
+        m_folder = given;
+        m_log = QDir(given).filePath(u"opened.log"_s);
+        return true;
+    }
     if (!m_dir.isValid())
         return false;
+    m_folder = m_dir.path();
     m_log = m_dir.filePath(u"opened.log"_s);
     qputenv("ORVELA_OPEN_LOG", QFile::encodeName(m_log));
     qunsetenv("BROWSER");
@@ -91,7 +101,7 @@ bool OpenerStandIn::install()
 {
     if (!prepare())
         return false;
-    QFile script(m_dir.filePath(u"xdg-open"_s));
+    QFile script(QDir(m_folder).filePath(u"xdg-open"_s));
     if (!script.open(QIODevice::WriteOnly))
         return false;
     // The environment first: a call is complete once its line is there.
@@ -100,7 +110,8 @@ bool OpenerStandIn::install()
     script.close();
     if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return false;
-    qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"));
+    if (m_folder == m_dir.path())
+        qputenv("PATH", QFile::encodeName(m_folder) + ':' + qgetenv("PATH"));
     return true;
 }
 

@@ -58,6 +58,7 @@ public:
 private:
     bool prepare();
     QTemporaryDir m_dir;
+    QString m_folder;
     QString m_log;
 };
 

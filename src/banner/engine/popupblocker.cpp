@@ -1,33 +1,13 @@
 #include "banner/engine/popupblocker.h"
 
-#include <QChildEvent>
 #include <QEvent>
 #include <QWidget>
 
 namespace Orvela {
-PopupBlocker::PopupBlocker(QWidget *view)
-    : QObject(view)
-{
-    watch(view);
-}
 
-void PopupBlocker::watch(QObject *object)
-{
-    object->installEventFilter(this);
-    const auto children = object->findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
-}
-
-bool PopupBlocker::eventFilter(QObject *watched, QEvent *event)
+bool PopupBlocker::filter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        // The engine makes its pop-ups children of the view, and the widget
-        // it draws the page in (made anew as it needs).
-        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
-            watch(child);
-        break;
     case QEvent::ToolTip:
     case QEvent::WhatsThis:
         return true;
@@ -43,7 +23,7 @@ bool PopupBlocker::eventFilter(QObject *watched, QEvent *event)
         // engine makes it a window of its own, just before it shows it. Kept
         // off the screen, it is closed at once, which tells the engine that
         // the pop-up is gone; it never takes the pointer from the key.
-        if (auto *popup = qobject_cast<QWidget *>(watched); popup && popup != parent() && popup->isWindow()) {
+        if (auto *popup = qobject_cast<QWidget *>(watched); popup && popup != root() && popup->isWindow()) {
             popup->setAttribute(Qt::WA_DontShowOnScreen);
             if (event->type() == QEvent::Show)
                 QMetaObject::invokeMethod(popup, &QWidget::close, Qt::QueuedConnection);
@@ -52,7 +32,7 @@ bool PopupBlocker::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace Orvela

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QObject>
-
-class QWidget;
+#include "banner/engine/widgettreefilter.h"
 
 namespace Orvela {
 
@@ -11,18 +9,16 @@ namespace Orvela {
 // for a <select> list, a date, time or colour picker or a suggestion list.
 // The strip is the page's only place; a pop-up would lie over the key's
 // controls and take the click meant for them.
-class PopupBlocker : public QObject
+class PopupBlocker : public WidgetTreeFilter
 {
     Q_OBJECT
 public:
     // Watches view, the engine's view of one strip, and everything in it;
     // a child of view.
-    explicit PopupBlocker(QWidget *view);
+    using WidgetTreeFilter::WidgetTreeFilter;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void watch(QObject *object);
+protected:
+    bool filter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace Orvela

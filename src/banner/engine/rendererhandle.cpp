@@ -1,8 +1,8 @@
 #include "banner/engine/rendererhandle.h"
 
-#include <QSet>
+#include "banner/engine/engineworkarounds.h"
 
-#include <cstdlib>
+#include <QSet>
 
 #include <signal.h>
 #include <sys/syscall.h>
@@ -28,12 +28,16 @@ void endAllStoppedAtExit()
     RendererHandle::endAllStopped();
 }
 
+int openHandle(qint64 pid)
+{
+    return pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1;
+}
+
 } // namespace
 
 RendererHandle::RendererHandle(qint64 pid, QObject *parent)
     : QObject(parent)
-    , m_pid(pid)
-    , m_handle(pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1)
+    , m_handle(openHandle(pid))
 {
 }
 
@@ -51,7 +55,7 @@ void RendererHandle::stop()
         return;
     // Registered once the list exists, so that the hook runs before the
     // list is destroyed at exit.
-    static const int registered = (stoppedRenderers(), std::atexit(endAllStoppedAtExit));
+    static const bool registered = (stoppedRenderers(), runAtExit(endAllStoppedAtExit), true);
     Q_UNUSED(registered);
     stoppedRenderers().insert(m_handle);
 }
@@ -59,6 +63,11 @@ void RendererHandle::stop()
 void RendererHandle::end()
 {
     send(SIGKILL);
+}
+
+void RendererHandle::end(qint64 pid)
+{
+    RendererHandle(pid, nullptr).end();
 }
 
 void RendererHandle::endAllStopped()
@@ -69,9 +78,7 @@ void RendererHandle::endAllStopped()
 
 bool RendererHandle::send(int signal) const
 {
-    if (held())
-        return sendBy(m_handle, signal);
-    return m_pid > 0 && ::kill(pid_t(m_pid), signal) == 0;
+    return held() && sendBy(m_handle, signal);
 }
 
 } // namespace Orvela

@@ -1,5 +1,6 @@
 #include "banner/engine/renderermemoryguard.h"
 
+#include "banner/engine/rendererhandle.h"
 #include "banner/webbannermodule.h"
 
 #include <QWebEnginePage>
@@ -8,7 +9,6 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 namespace Orvela {
@@ -68,7 +68,7 @@ void RendererMemoryGuard::check()
     // other page shares.
     const qint64 pid = m_page->renderProcessPid();
     if (pid > 0 && chargedMemoryKiB(pid) > qint64(rendererMemoryMiB) * 1024)
-        ::kill(pid_t(pid), SIGKILL);
+        RendererHandle::end(pid);
 }
 
 } // namespace Orvela

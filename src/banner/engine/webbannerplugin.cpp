@@ -4,9 +4,9 @@
 
 namespace Orvela {
 
-QObject *WebBannerPlugin::createSession(QObject *owner)
+QObject *WebBannerPlugin::createSession(QObject *owner, const QString &filesFolder)
 {
-    return new WebBannerSessionObject(owner);
+    return new WebBannerSessionObject(owner, filesFolder);
 }
 
 } // namespace Orvela

@@ -14,7 +14,7 @@ class WebBannerPlugin : public QObject, public WebBannerModule
     Q_INTERFACES(Orvela::WebBannerModule)
 public:
     using QObject::QObject;
-    QObject *createSession(QObject *owner) override;
+    QObject *createSession(QObject *owner, const QString &filesFolder) override;
 };
 
 } // namespace Orvela

@@ -2,10 +2,9 @@
 
 #include "banner/webbannermodule.h"
 
-#include <QByteArray>
-#include <QList>
+#include "banner/engine/privatefolder.h"
+
 #include <QObject>
-#include <QTemporaryDir>
 #include <QWebEngineUrlRequestInterceptor>
 
 class QWebEngineProfile;
@@ -21,13 +20,6 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 };
 
-// What a variable of the process's environment held.
-struct SavedVariable {
-    const char *name;
-    bool set;
-    QByteArray value;
-};
-
 // The engine side shared by every banner strip: it starts the engine and
 // gives every view an off-the-record profile of its own, with no HTTP cache
 // and nothing kept on disk.
@@ -36,8 +28,8 @@ class WebBannerSessionObject : public QObject, public WebBannerSession
     Q_OBJECT
     Q_INTERFACES(Orvela::WebBannerSession)
 public:
-    explicit WebBannerSessionObject(QObject *parent);
-    ~WebBannerSessionObject() override;
+    // What the engine cannot help writing goes to filesFolder, made here.
+    WebBannerSessionObject(QObject *parent, const QString &filesFolder);
 
     QWidget *createView(QWidget *parent, WebBannerEvents events) override;
     void navigate(QWidget *view, const QUrl &address) override;
@@ -49,9 +41,7 @@ private:
 
     // The private folder for what the engine cannot help writing; removed
     // with the session, when the program ends.
-    QTemporaryDir m_files;
-    // What the variables the engine reads while it runs held before.
-    QList<SavedVariable> m_runVariables;
+    PrivateFolder m_files;
 };
 
 } // namespace Orvela
