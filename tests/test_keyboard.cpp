@@ -321,7 +321,7 @@ private Q_SLOTS:
         // The step stays, its choice as it was, and the keyboard goes on.
         QCOMPARE(onlyWindow(), f1);
         for (OptionButton *o : f1->findChildren<OptionButton *>())
-            QCOMPARE(o->isChecked(), o->objectName() == ControlName::optionButtons[option - 1]);
+            QCOMPARE(o->isChecked(), option > 0 && o->objectName() == ControlName::optionButtons[option - 1]);
         f1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f1));
         QVERIFY(tabTo(ControlName::kapat.toString()));
