@@ -2,6 +2,7 @@
 // xdotool sends them) on real step windows, and the focus indicator read
 // back from the screen.
 #include "key/controlnames.h"
+#include "key/stepcontent.h"
 #include "navigation/keynavigator.h"
 #include "support/keytesting.h"
 #include "testing/keytour.h"
@@ -286,6 +287,54 @@ private Q_SLOTS:
         for (const char *key : {"Return", "space", "Escape"}) {
             QTest::addRow("no selection, %s", key) << 0 << QString::fromLatin1(key) << u"Lütfen birini seçiniz !"_s;
             QTest::addRow("under construction, %s", key) << 2 << QString::fromLatin1(key) << u"Yapım aşamasında"_s;
+        }
+    }
+
+    // Every arrow key moves to the previous or next answer and chooses it,
+    // wrapping round, from nothing chosen on; Space still chooses the
+    // focused answer.
+    void arrowKeysChoose_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("direction");
+        for (const Step &s : allSteps()) {
+            if (s.choices.empty())
+                continue;
+            const QString step = stepName(s.id).toString();
+            for (const auto &[key, direction] : {std::pair{"Right", 1}, {"Down", 1}, {"Left", -1}, {"Up", -1}})
+                QTest::addRow("%s, %s", qPrintable(step), key) << step << QString::fromLatin1(key) << direction;
+        }
+    }
+
+    void arrowKeysChoose()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, key);
+        QFETCH(int, direction);
+        auto window = openStepWindow(*m_pictures, step);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const int count = int(window->findChildren<OptionButton *>().size());
+        QVERIFY(count >= 2);
+        // The answers in reading order are Option1, Option2, Option3.
+        const auto option = [&](int k) {
+            return window->control(ControlName::optionButtons[size_t((k % count + count) % count)]);
+        };
+        QVERIFY(tabTo([](QWidget *w) { return qobject_cast<OptionButton *>(w) != nullptr; }, "an option"));
+        QVERIFY(!window->chosenTag());
+        const int first = int(std::ranges::find(ControlName::optionButtons, QStringView(focusName()))
+                              - std::begin(ControlName::optionButtons));
+        // One round and one more: back where it began, then on.
+        for (int press = 1; press <= count + 1; ++press) {
+            QWidget *before = QApplication::focusWidget();
+            QVERIFY(typeKeys({key}));
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            QWidget *expected = option(first + press * direction);
+            QCOMPARE(focusName(), expected->objectName());
+            QVERIFY(qobject_cast<OptionButton *>(expected)->isChecked());
+            QCOMPARE(std::ranges::count_if(window->findChildren<OptionButton *>(), &OptionButton::isChecked), 1);
         }
     }
 

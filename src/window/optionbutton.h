@@ -23,6 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Every arrow key moves to the previous or next answer of the group and
+    // chooses it, wrapping round, as in a radio group of any desktop.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_tag;
