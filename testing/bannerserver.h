@@ -28,12 +28,12 @@ public:
         };
         Kind kind = Answer;
         int status = 200;
-        QByteArray body;
+        QByteArray body{};
         QByteArray contentType = "text/html; charset=utf-8";
-        QList<std::pair<QByteArray, QByteArray>> headers; // sent after the usual ones
+        QList<std::pair<QByteArray, QByteArray>> headers{}; // sent after the usual ones
         int dripInterval = 1000;                          // Drip: ms between bytes
-        QByteArray filler;                                // Large
-        QByteArray tail;                                  // Large
+        QByteArray filler{};                              // Large
+        QByteArray tail{};                                // Large
         qint64 size = 0;                                  // Large: the whole body
 
         static Reply page(QByteArray html, int status = 200) { return {Answer, status, std::move(html)}; }

@@ -453,6 +453,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::activeWindow(), window);
         QCOMPARE(QApplication::focusWidget(), focused);
         QCOMPARE(window->focusWidget(), focused);
+        QCOMPARE(window->winId(), before); // the same window, not made anew
     }
 
     void offlinePictureAnswersNoClick_data()
