@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
 using namespace Qt::StringLiterals;
 
 namespace Orvela {
@@ -56,8 +60,26 @@ QString displayVersion()
     return QString::fromLatin1(Config::displayVersion);
 }
 
+namespace {
+
+// Qt 6.4 takes the character set of the locale the environment gives (the
+// POSIX locale's is ASCII) while it hands Xlib its texts in UTF-8: the window
+// titles' WM_NAME, which window managers read, would then show "Ä±" for "ı".
+// Only the character set changes; Qt's own texts are UTF-8 in every locale.
+void useUtf8Characters()
+{
+    const char *codeset = nl_langinfo(CODESET);
+    if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)
+        return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+} // namespace
+
 void setUpProgram(QApplication &app)
 {
+    useUtf8Characters();
     // The application name is also the window class (WM_CLASS) that the
     // desktop entry's StartupWMClass names.
     QApplication::setApplicationName(u"orvela"_s);
