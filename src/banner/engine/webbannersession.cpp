@@ -177,6 +177,18 @@ void removeFolderAtExit()
         QDir(folderToRemoveAtExit()).removeRecursively();
 }
 
+// exit() while the application still runs is Qt's X platform giving up on a
+// lost X server, with status 1. The engine's own exit handlers would then
+// join its threads while they still run, and crash now and then: the folder
+// goes and the process ends at once.
+void endAtOnceWhileRunning()
+{
+    if (!QCoreApplication::instance())
+        return;
+    removeFolderAtExit();
+    ::_exit(1);
+}
+
 } // namespace
 
 // Runs f with the process's standard error on /dev/null: what the engine
@@ -237,6 +249,9 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent)
     // The engine starts with its first profile and reads its switches then.
     QLoggingCategory::setFilterRules(quietStartRules);
     withQuietStandardError([this] { delete createProfile(this); });
+    // After the engine's own exit handlers, so that it runs before them.
+    static const int endsAtOnce = std::atexit(endAtOnceWhileRunning);
+    Q_UNUSED(endsAtOnce);
     QLoggingCategory::setFilterRules(quietRules);
     restoreVariables(switches);
 }
