@@ -3,6 +3,7 @@
 #include "orvela_config.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -87,6 +88,11 @@ void setUpProgram(QApplication &app)
     QApplication::setOrganizationName(u"Zerkavo"_s);
     QApplication::setOrganizationDomain(u"zerkavo.com.tr"_s);
     QGuiApplication::setDesktopFileName(applicationId());
+
+    // The controls ask for Verdana; the fixed layout was fitted to DejaVu
+    // Sans in its place (Debian package fonts-dejavu-core), whatever other
+    // font fontconfig would take for Verdana.
+    QFont::insertSubstitution(u"Verdana"_s, u"DejaVu Sans"_s);
 
     // Without the translations the buttons stay in English; nothing else
     // depends on them.
