@@ -67,16 +67,19 @@ configure_and_build() {
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     fi
     # shellcheck disable=SC2086
-    cmake --build "$dir" --parallel $target
+    $niceness cmake --build "$dir" --parallel $target
 }
+niceness=""
 
 # Runs the tests of a build folder under one Xvfb screen at 96 DPI (tests
-# use real windows); ctest's own arguments follow the folder.
+# use real windows); ctest's own arguments follow the folder. The tests on
+# windows take the screen in turn; the others (the package's builds among
+# them) run beside them, one per core.
 run_tests() {
     dir=$1
     shift
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" \
-        ctest --test-dir "$dir" --output-on-failure --no-tests=error "$@"
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
 }
 
 case "${1:-}" in
@@ -93,12 +96,23 @@ test)
         run_tests "$build" -R "$2"
         exit
     fi
-    configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON
-    # Both suites run even when the first fails.
+    # The sanitized build compiles at the lowest priority while the first
+    # suite runs, which mostly waits for windows and pages; its output goes
+    # to a log, shown if it fails. Both suites run even when one fails.
     status=0
-    for dir in "$build" "$build-sanitize"; do
-        run_tests "$dir" || status=1
-    done
+    log=$build-sanitize/build.log
+    mkdir -p "$build-sanitize"
+    (niceness="nice -n 19"; configure_and_build "$build-sanitize" \
+        -DCMAKE_BUILD_TYPE=Debug -DORVELA_SANITIZE=ON) > "$log" 2>&1 &
+    sanitized_build=$!
+    run_tests "$build" || status=1
+    if wait "$sanitized_build"; then
+        run_tests "$build-sanitize" || status=1
+    else
+        cat "$log" >&2
+        echo "the sanitized build failed: its log is $log" >&2
+        status=1
+    fi
     exit "$status"
     ;;
 *)
