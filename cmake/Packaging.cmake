@@ -102,10 +102,11 @@ if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DBUILD_DIR=${PROJECT_BINARY_DIR} -DOUT=${orvela_deb_dir}/first
             -P ${PROJECT_SOURCE_DIR}/tests/build_debian_package.cmake)
-    # The two builds take every core they are given: alone, so that the
-    # tests on the web engine are not starved meanwhile.
+    # The two builds run at the lowest priority (nice 19) beside the tests
+    # on windows, which mostly wait for their windows and pages and are not
+    # starved by them.
     set_tests_properties(debian_package_build PROPERTIES
-        FIXTURES_SETUP orvela_debian_package TIMEOUT 2400 RUN_SERIAL ON)
+        FIXTURES_SETUP orvela_debian_package TIMEOUT 2400)
     add_test(NAME debian_package
         COMMAND ${CMAKE_COMMAND} -DDEB_DIR=${orvela_deb_dir}/first -DAPP_ID=${ORVELA_APP_ID}
             -DVERSION=${PROJECT_VERSION} -DRELEASE_DATE=${ORVELA_RELEASE_DATE}
@@ -122,5 +123,5 @@ if(ORVELA_BUILD_TESTS AND NOT ORVELA_SANITIZE)
     set_tests_properties(debian_package debian_package_lintian PROPERTIES
         FIXTURES_REQUIRED orvela_debian_package TIMEOUT 600)
     set_tests_properties(debian_package_reproducible PROPERTIES
-        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 2400 RUN_SERIAL ON)
+        FIXTURES_REQUIRED orvela_debian_package TIMEOUT 2400)
 endif()

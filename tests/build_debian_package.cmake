@@ -1,6 +1,8 @@
 # Builds the Debian package as Debian builds it, dpkg-buildpackage -us -uc -b,
 # in a copy of the source under OUT (the build writes into its source folder
-# and its parent, so the checkout is never built in). The packages, the
+# and its parent, so the checkout is never built in), without its test suite
+# (nocheck): the suite is what runs this. It runs at the lowest priority,
+# beside the other tests. The packages, the
 # .changes and the build's log end up in OUT.
 #   cmake -DSOURCE_DIR=<checkout> -DBUILD_DIR=<build folder> -DOUT=<folder> [-DTOUCH=ON]
 #         [-DCOMPARE_WITH=<folder of an earlier build>] -P build_debian_package.cmake
@@ -48,8 +50,8 @@ if(cores GREATER 4)
     set(cores 4)
 endif()
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_OPTIONS=parallel=${cores}
-            dpkg-buildpackage -us -uc -b
+    COMMAND nice -n 19 ${CMAKE_COMMAND} -E env "DEB_BUILD_OPTIONS=nocheck parallel=${cores}"
+            DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -us -uc -b
     WORKING_DIRECTORY ${tree}
     RESULT_VARIABLE rc OUTPUT_FILE ${OUT}/build.log ERROR_FILE ${OUT}/build.log)
 if(NOT rc EQUAL 0)

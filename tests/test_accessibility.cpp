@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -79,7 +80,8 @@ class AccessibilityTest : public QObject
         AtSpi::Node found;
         [&] {
             QTRY_VERIFY(!(m_app = m_atspi.application()).isNull());
-            for (int i = 0; i < 100 && found.isNull(); ++i) {
+            // A generous bound: the bridge registers the window in its own time.
+            for (const QDeadlineTimer deadline(20000); !deadline.hasExpired() && found.isNull();) {
                 for (const AtSpi::Node &w : m_atspi.children(m_app))
                     if (m_atspi.name(w) == window->windowTitle())
                         found = w;
@@ -96,7 +98,7 @@ class AccessibilityTest : public QObject
     {
         AtSpi::Node node;
         const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        for (int i = 0; i < 100; ++i) {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
             node = m_atspi.focused(window);
             if (!node.isNull() && m_atspi.extents(node) == where)
                 return node;

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QWindow>
 
@@ -65,7 +66,7 @@ class BannerAccessibilityTest : public QObject
     {
         const QRect where(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         QString name;
-        for (int i = 0; i < 200; ++i) {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
             const AtSpi::Node node = m_atspi.lastFocusEvent();
             if (!node.isNull()) {
                 name = m_atspi.name(node);

@@ -516,11 +516,11 @@ private Q_SLOTS:
         QVERIFY(target);
         QVERIFY(tabTo(control));
         const QRect r(target->mapTo(window.get(), QPoint(0, 0)), target->size());
-        QTest::qWait(50);
+        window->repaint(); // the ring as it is now, on the screen
         const QImage focused = screenshot(window.get()).copy(r);
         QVERIFY(typeKeys({u"Tab"_s}));
         QTRY_VERIFY(!target->hasFocus());
-        QTest::qWait(50);
+        window->repaint();
         const QImage unfocused = screenshot(window.get()).copy(r);
         const RingContrast c = ringContrast(focused, unfocused);
         qInfo("%s %s: best %.2f:1, weakest along the edge %.2f:1", qPrintable(step),

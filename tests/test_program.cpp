@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -136,7 +138,6 @@ private Q_SLOTS:
         Run run = start(QStringLiteral(ORVELA_PROGRAM), {u"--ignored"_s, u"argument"_s});
         QVERIFY(run.process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT((run.window = findWindow(u"f1"_s)) != 0, 15000);
-        QTest::qWait(200);
 
         if (how == u"window system") {
             QVERIFY(KeyTesting::sendWindowSystemClose(run.window));
@@ -146,7 +147,6 @@ private Q_SLOTS:
                 clickAt(run.window, 534, 363); // ileri
                 QTRY_VERIFY_WITH_TIMEOUT((run.window = findWindow(u"f1ab"_s)) != 0, 10000);
                 QCOMPARE(run.process->state(), QProcess::Running);
-                QTest::qWait(200);
                 clickAt(run.window, 286, 361); // kapat in the middle
             } else {
                 clickAt(run.window, 54, 363); // kapat at the left
@@ -195,8 +195,18 @@ private Q_SLOTS:
         if (m_plain.isNull()) {
             Run plain = start(QStringLiteral(ORVELA_PROGRAM));
             QTRY_VERIFY_WITH_TIMEOUT((plain.window = findWindow(u"f1"_s)) != 0, 15000);
-            QTest::qWait(500);
-            m_plain = belowBanner(plain.window);
+            // Painted: more than one colour, and the same on two looks in a row.
+            QImage last;
+            QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                         const QImage now = belowBanner(plain.window);
+                                         const bool painted = !now.isNull() && now == last
+                                             && std::any_of(now.constBits(), now.constBits() + now.sizeInBytes(),
+                                                            [&](uchar b) { return b != *now.constBits(); });
+                                         last = now;
+                                         return painted;
+                                     }()),
+                                     20000);
+            m_plain = last;
             QVERIFY(endByWindowSystem(plain));
             QVERIFY(!m_plain.isNull());
         }

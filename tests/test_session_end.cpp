@@ -34,18 +34,26 @@ class SessionEndTest : public QObject
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, display);
+        // Titles are read in UTF-8 whatever the machine's locale.
+        env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
         tool.setProcessEnvironment(env);
         tool.start(u"xdotool"_s, args);
         tool.waitForFinished(10000);
         return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
     }
 
-    // Starts the program on display with its temporary folder tmp and waits
-    // until its window is shown and the engine runs its page.
-    void startWithEngine(QProcess &program, const QString &display, const QString &tmp)
+    // Starts the program on display with its temporary folder tmp (and the
+    // locale LANG, or the POSIX locale where empty) and waits until its window
+    // is shown and the engine runs its page.
+    void startWithEngine(QProcess &program, const QString &display, const QString &tmp,
+                         const QString &lang = u"C.UTF-8"_s)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, display);
+        for (const QString &name : {u"LANG"_s, u"LC_ALL"_s, u"LC_CTYPE"_s, u"LC_MESSAGES"_s})
+            env.remove(name);
+        if (!lang.isEmpty())
+            env.insert(u"LANG"_s, lang);
         env.insert(u"TMPDIR"_s, tmp);
         // The banner's requests go to a proxy on this machine that never
         // answers, so the page stays loading and its renderer stays up: a
@@ -116,10 +124,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<bool>("withMessage");
         QTest::addColumn<int>("status");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << false << 0;
-        QTest::newRow("SIGHUP") << int(SIGHUP) << false << 0;
-        QTest::newRow("SIGINT") << int(SIGINT) << false << 130;
-        QTest::newRow("SIGTERM with a message up") << int(SIGTERM) << true << 0;
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false << 0 << u"C.UTF-8"_s;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false << 0 << u"C.UTF-8"_s;
+        QTest::newRow("SIGINT") << int(SIGINT) << false << 130 << u"C.UTF-8"_s;
+        QTest::newRow("SIGTERM with a message up") << int(SIGTERM) << true << 0 << u"C.UTF-8"_s;
+        // The message's title as the window manager reads it (WM_NAME, which
+        // xdotool looks up) is the same in the POSIX locale.
+        QTest::newRow("SIGTERM with a message up, POSIX locale")
+            << int(SIGTERM) << true << 0 << QString();
     }
 
     void signalEndsAsKapat()
@@ -127,11 +140,12 @@ private Q_SLOTS:
         QFETCH(int, signalNumber);
         QFETCH(bool, withMessage);
         QFETCH(int, status);
+        QFETCH(QString, lang);
         const QString display = m_display;
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QProcess program;
-        startWithEngine(program, display, tmp.path());
+        startWithEngine(program, display, tmp.path(), lang);
         if (QTest::currentTestFailed())
             return;
         const QString window = xdotool(display, {u"search"_s, u"--onlyvisible"_s, u"--name"_s,

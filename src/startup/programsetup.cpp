@@ -3,9 +3,14 @@
 #include "orvela_config.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +61,26 @@ QString displayVersion()
     return QString::fromLatin1(Config::displayVersion);
 }
 
+namespace {
+
+// Qt 6.4 takes the character set of the locale the environment gives (the
+// POSIX locale's is ASCII) while it hands Xlib its texts in UTF-8: the window
+// titles' WM_NAME, which window managers read, would then show "Ä±" for "ı".
+// Only the character set changes; Qt's own texts are UTF-8 in every locale.
+void useUtf8Characters()
+{
+    const char *codeset = nl_langinfo(CODESET);
+    if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)
+        return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+} // namespace
+
 void setUpProgram(QApplication &app)
 {
+    useUtf8Characters();
     // The application name is also the window class (WM_CLASS) that the
     // desktop entry's StartupWMClass names.
     QApplication::setApplicationName(u"orvela"_s);
@@ -65,6 +88,11 @@ void setUpProgram(QApplication &app)
     QApplication::setOrganizationName(u"Zerkavo"_s);
     QApplication::setOrganizationDomain(u"zerkavo.com.tr"_s);
     QGuiApplication::setDesktopFileName(applicationId());
+
+    // The controls ask for Verdana; the fixed layout was fitted to DejaVu
+    // Sans in its place (Debian package fonts-dejavu-core), whatever other
+    // font fontconfig would take for Verdana.
+    QFont::insertSubstitution(u"Verdana"_s, u"DejaVu Sans"_s);
 
     // Without the translations the buttons stay in English; nothing else
     // depends on them.

@@ -58,9 +58,11 @@ QString applicationId();
 // The version as the program shows it: "1.00" for 1.0.0.0.
 QString displayVersion();
 
-// Names the program to the desktop and loads Qt's own Turkish texts (the
-// standard buttons of the message boxes), whatever the user's locale: the
-// whole interface is Turkish. Call once, before the first window.
+// Names the program to the desktop, takes UTF-8 characters whatever the
+// locale, gives the controls' Verdana the font the layout was fitted to
+// (DejaVu Sans) and loads Qt's own Turkish texts (the standard buttons of
+// the message boxes), whatever the user's locale: the whole interface is
+// Turkish. Call once, before the first window.
 void setUpProgram(QApplication &app);
 
 } // namespace Orvela

@@ -32,7 +32,8 @@ std::unique_ptr<StepWindow> openStepWindow(const PictureLibrary &pictures, const
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
-    QTest::qWait(50); // let the first paint reach the screen
+    // Painted and on the screen now, not when the event loop gets to it.
+    window->repaint();
     return window;
 }
 

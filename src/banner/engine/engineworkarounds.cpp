@@ -1,9 +1,12 @@
 #include "banner/engine/engineworkarounds.h"
 
+#include <QCoreApplication>
+#include <QList>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
 #include <cstdlib>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +19,27 @@ namespace {
 constexpr auto quietStartRules =
     "qt.webenginecontext.info=false\ndefault.warning=false\nqt.qpa.wayland.warning=false"_L1;
 constexpr auto quietRules = "qt.webenginecontext.info=false"_L1;
+
+QList<void (*)()> &exitHooks()
+{
+    static QList<void (*)()> hooks;
+    return hooks;
+}
+
+bool &exitHooksRegistered()
+{
+    static bool registered = false;
+    return registered;
+}
+
+void runExitHooks()
+{
+    const QList<void (*)()> hooks = std::exchange(exitHooks(), {});
+    for (auto hook = hooks.crbegin(); hook != hooks.crend(); ++hook)
+        (*hook)();
+    if (QCoreApplication::instance())
+        ::_exit(1);
+}
 
 } // namespace
 
@@ -43,7 +67,20 @@ void startEngineQuietly(const std::function<void()> &start)
 
 void runAtExit(void (*hook)())
 {
-    std::atexit(hook);
+    // A hook registered after the engine started runs before the engine's
+    // handlers by itself, and before the state it uses, made just before it,
+    // is destroyed.
+    if (exitHooksRegistered())
+        std::atexit(hook);
+    else
+        exitHooks().append(hook);
+}
+
+void endBeforeEngineExitHandlers()
+{
+    // Registered after the engine's handlers, so that it runs before them.
+    if (!std::exchange(exitHooksRegistered(), true))
+        std::atexit(runExitHooks);
 }
 
 } // namespace Orvela

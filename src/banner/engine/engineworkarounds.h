@@ -29,7 +29,14 @@ void startEngineQuietly(const std::function<void()> &start);
 // Runs hook at exit. Where the program ends by exit() while the engine runs
 // (Qt's X platform does so when its connection to the X server breaks), no
 // destructor of the engine's objects runs. Registered once the state the
-// hook uses exists, so that it runs before that state is destroyed. Qt 6.4.2.
+// hook uses exists. Qt 6.4.2.
 void runAtExit(void (*hook)());
+
+// Once the engine has started: at exit the hooks run before the engine's own
+// exit handlers, and an exit() while the application still runs (Qt's X
+// platform giving up on a lost X server, status 1) ends the process right
+// after them. The engine's handlers would join its threads while they still
+// run, and crash now and then. Qt 6.4.2.
+void endBeforeEngineExitHandlers();
 
 } // namespace Orvela

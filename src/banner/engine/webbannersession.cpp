@@ -74,6 +74,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent, const QString &f
     drawEngineInSoftware();
     // The engine starts with its first profile and reads its switches then.
     startEngineQuietly([this] { delete createProfile(this); });
+    endBeforeEngineExitHandlers();
 }
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
