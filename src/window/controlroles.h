@@ -65,7 +65,8 @@ std::optional<QFont> fontOf(Role role);
 // Light the 3D highlight).
 QPalette paletteOf(Role role, const QPalette &base);
 
-// Verdana 8.25 pt; where Verdana is missing fontconfig picks a close sans-serif.
+// Verdana 8.25 pt; the program's set-up makes Verdana DejaVu Sans by name, the
+// font the layout was fitted to.
 QFont verdana(bool bold = false, bool underline = false);
 
 } // namespace Orvela
