@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 #include <QProcess>
 #include <QRegularExpression>
@@ -30,6 +31,8 @@ class SessionEndTest : public QObject
 
     // Takes the banner's connections and never answers them.
     QTcpServer m_silentProxy;
+    // A runtime folder Qt takes as it is (QTemporaryDir makes it 0700).
+    QTemporaryDir m_runtime;
 
     // The program's private folders under the temporary folder it was given.
     static QStringList privateFolders(const QString &tmp)
@@ -54,6 +57,7 @@ class SessionEndTest : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_s, display);
         env.insert(u"TMPDIR"_s, tmp);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
         // The banner's requests go to a proxy on this machine that never
         // answers, so the page stays loading and its renderer stays up: a
         // page that fails has its renderer ended at once.
@@ -111,29 +115,55 @@ class SessionEndTest : public QObject
         QCOMPARE(program.readAllStandardError(), QByteArray());
     }
 
-    // The processes, of any parent, started with the temporary folder tmp:
-    // the program, its engine's and any helper of its own.
-    static QList<qint64> processesOfRun(const QString &tmp)
+    // A process's stat fields after its name (state first); empty once gone.
+    static QList<QByteArray> statOf(qint64 pid)
     {
-        const QByteArray mark = "TMPDIR=" + QFile::encodeName(tmp) + '\0';
-        QList<qint64> found;
-        for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-            QFile environ(u"/proc/%1/environ"_s.arg(entry));
-            if (entry.toLongLong() > 0 && environ.open(QIODevice::ReadOnly)
-                && ('\0' + environ.readAll()).contains('\0' + mark))
-                found.append(entry.toLongLong());
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray line = stat.readAll();
+        return line.sliced(line.lastIndexOf(')') + 2).trimmed().split(' ');
+    }
+
+    // The processes started by pid, and theirs, each with its start time:
+    // the engine's zygote and renderers and any helper of the program.
+    static QMap<qint64, QByteArray> descendantsOf(qint64 pid)
+    {
+        QMap<qint64, QByteArray> found;
+        QList<qint64> next{pid};
+        while (!next.isEmpty()) {
+            const QString tasks = u"/proc/%1/task"_s.arg(next.takeLast());
+            for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile children(tasks + u'/' + task + u"/children"_s);
+                if (!children.open(QIODevice::ReadOnly))
+                    continue;
+                for (const QByteArray &child : children.readAll().simplified().split(' '))
+                    if (const QList<QByteArray> fields = statOf(child.toLongLong()); fields.size() > 19) {
+                        found.insert(child.toLongLong(), fields.at(19));
+                        next.append(child.toLongLong());
+                    }
+            }
         }
         return found;
     }
 
-    static bool anyStopped(const QList<qint64> &pids)
+    // Those of processes that still run.
+    static QList<qint64> running(const QMap<qint64, QByteArray> &processes)
     {
+        QList<qint64> left;
+        for (auto it = processes.cbegin(); it != processes.cend(); ++it)
+            if (const QList<QByteArray> fields = statOf(it.key());
+                fields.size() > 19 && fields.at(19) == it.value())
+                left.append(it.key());
+        return left;
+    }
+
+    static bool anyStopped(const QMap<qint64, QByteArray> &processes)
+    {
+        const QList<qint64> pids = processes.keys();
         return std::any_of(pids.cbegin(), pids.cend(), [](qint64 pid) {
-            QFile stat(u"/proc/%1/stat"_s.arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray line = stat.readAll();
-            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+            const QList<QByteArray> fields = statOf(pid);
+            return !fields.isEmpty() && fields.first() == "T";
         });
     }
 
@@ -275,19 +305,32 @@ private Q_SLOTS:
             return;
         const QString f1 = stepWindow(m_display, u"f1"_s);
         clickAt(m_display, f1, 127, 298); // the first answer
-        const QList<qint64> run = processesOfRun(tmp.path());
+        const QMap<qint64, QByteArray> run = descendantsOf(program.processId());
+        QVERIFY(!run.isEmpty());
         QVERIFY(!anyStopped(run));
-        clickAt(m_display, f1, 534, 363); // ileri
+        // ileri, watched while it is clicked: the stop lasts until the next
+        // window has painted, a few milliseconds.
+        QProcess click;
+        QProcessEnvironment clickEnv = QProcessEnvironment::systemEnvironment();
+        clickEnv.insert(u"DISPLAY"_s, m_display);
+        click.setProcessEnvironment(clickEnv);
+        click.start(u"xdotool"_s, {u"mousemove"_s, u"--window"_s, f1, u"534"_s, u"363"_s,
+                                   u"click"_s, u"1"_s});
+        QVERIFY(click.waitForStarted());
         QElapsedTimer since;
         since.start();
         while (delayMs < 0 && !anyStopped(run) && since.elapsed() < 20000)
             QThread::usleep(200);
         if (delayMs > 0)
             QThread::msleep(delayMs);
+        // With any helper the stop may have started.
+        QMap<qint64, QByteArray> all = descendantsOf(program.processId());
+        all.insert(run);
         QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
-        QVERIFY(delayMs >= 0 || since.elapsed() < 20000);
         QVERIFY(program.waitForFinished(30000));
-        QTRY_COMPARE_WITH_TIMEOUT(processesOfRun(tmp.path()), QList<qint64>(), 20000);
+        click.waitForFinished();
+        QVERIFY2(delayMs >= 0 || since.elapsed() < 20000, "the renderer was never stopped");
+        QTRY_COMPARE_WITH_TIMEOUT(running(all), QList<qint64>(), 20000);
     }
 
     // The private folders a killed program left are removed as the next
