@@ -1,6 +1,7 @@
 #include "banner/enginestartup.h"
 
 #include "banner/bannerlog.h"
+#include "banner/ownfolder.h"
 #include "orvela_config.h"
 
 #include <QByteArrayList>
@@ -8,10 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QOpenGLContext>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -112,15 +113,15 @@ void keepHomeBasedPlaces(const QByteArray &home)
     setUnlessSet("XAUTHORITY", home + "/.Xauthority");
 }
 
-// A folder under the temporary folder no other process can name in
-// advance; made by the engine's session, which fails where it exists.
-QString privateFolderName()
+// Whether Qt takes XDG_RUNTIME_DIR as it is: a folder of this user's,
+// readable by no one else (Qt 6.4 otherwise makes a folder of its own in the
+// temporary folder, or the missing one named, and leaves it there).
+bool runtimeFolderUsable()
 {
-    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = u"orvela-"_s;
-    for (int i = 0; i < 16; ++i)
-        name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
-    return QDir(QDir::tempPath()).filePath(name);
+    const QByteArray given = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !given.isEmpty() && ::stat(given.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
 }
 
 void releaseShareContext()
@@ -146,13 +147,21 @@ const EngineStartup &EngineStartup::prepare()
 
 EngineStartup::EngineStartup()
 {
-    if (!engineMayStart())
-        return;
     if (QCoreApplication::instance()) {
-        qCWarning(bannerLog, "the web engine's environment was not prepared before the application");
+        if (engineMayStart())
+            qCWarning(bannerLog, "the web engine's environment was not prepared before the application");
         return;
     }
-    m_filesFolder = privateFolderName();
+    // Qt asks for its runtime folder as the application is made, engine or
+    // not (QGuiApplication looks there for a sandbox's note): where the
+    // user's is unusable it gets one of the program's own, removed at the end.
+    if (!runtimeFolderUsable() && makeOwnFolder(m_runtimeFolder = newOwnFolderPath())) {
+        removeStaleOwnFolders();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeFolder));
+    }
+    if (!engineMayStart())
+        return;
+    m_filesFolder = newOwnFolderPath();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineSwitches());
     // The engine asks the window system whether OpenGL may be used from its
     // threads as it starts, which would load the OpenGL driver (on X through
@@ -174,6 +183,11 @@ EngineStartup::EngineStartup()
     // Where the sound client makes its folder, were it asked for one after
     // all (with the sandbox on, the engine still starts it once).
     qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(QDir(m_filesFolder).filePath(u"pulse"_s)));
+}
+
+EngineStartup::~EngineStartup()
+{
+    removeOwnFolder(m_runtimeFolder);
 }
 
 // The engine looks for Qt's context shared by every OpenGL user of the

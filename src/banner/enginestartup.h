@@ -29,10 +29,17 @@ public:
     // not start, or its variables could not be set before the application.
     const QString &filesFolder() const { return m_filesFolder; }
 
+    ~EngineStartup();
+    EngineStartup(const EngineStartup &) = delete;
+    EngineStartup &operator=(const EngineStartup &) = delete;
+
 private:
     EngineStartup();
 
     QString m_filesFolder;
+    // Qt's runtime folder where XDG_RUNTIME_DIR named none it can use; made
+    // here, removed at the end.
+    QString m_runtimeFolder;
 };
 
 // Before the engine's module is loaded (its library looks for Qt's OpenGL

@@ -1,6 +1,7 @@
 #include "banner/engine/privatefolder.h"
 
 #include "banner/engine/engineworkarounds.h"
+#include "banner/ownfolder.h"
 
 #include <QDir>
 
@@ -19,7 +20,7 @@ QString &folderToRemoveAtExit()
 void removeFolderAtExit()
 {
     if (!folderToRemoveAtExit().isEmpty())
-        QDir(folderToRemoveAtExit()).removeRecursively();
+        removeOwnFolder(folderToRemoveAtExit());
 }
 
 } // namespace
@@ -27,8 +28,10 @@ void removeFolderAtExit()
 PrivateFolder::PrivateFolder(const QString &path)
     : m_path(path)
 {
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (m_path.isEmpty() || !QDir().mkdir(m_path, ownerOnly))
+    // Those a program killed before its end left behind; the engine's start
+    // costs far more than looking.
+    removeStaleOwnFolders();
+    if (!makeOwnFolder(m_path))
         return;
     m_valid = true;
     QDir(m_path).mkdir(u"home"_s);
@@ -41,7 +44,7 @@ PrivateFolder::~PrivateFolder()
 {
     if (!m_valid)
         return;
-    QDir(m_path).removeRecursively();
+    removeOwnFolder(m_path);
     folderToRemoveAtExit().clear();
 }
 

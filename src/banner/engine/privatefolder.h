@@ -6,7 +6,8 @@ namespace Orvela {
 
 // The engine's private folder, for what it cannot help writing (the folders
 // of an off-the-record profile, a download's body before it is refused, the
-// certificate store NSS makes in HOME, which points into it): made here,
+// certificate store NSS makes in HOME, which points into it): made here
+// (those of programs gone removed first, see ownfolder.h),
 // readable by this user only, and removed with this object, or at exit where
 // the program ends by exit(). Not made where path is empty or exists.
 class PrivateFolder

@@ -21,7 +21,8 @@ public:
     bool held() const { return m_handle >= 0; }
 
     // Stopped, the process runs nothing, draws nothing and sends nothing
-    // until it is ended.
+    // until it is ended: by end(), or, where this process dies first, by a
+    // watcher process of its own that holds the handles of those stopped.
     void stop();
     void end();
     // Ends pid, the renderer its page holds now, through a handle of its own.
@@ -35,6 +36,7 @@ public:
 private:
     bool send(int signal) const;
 
+    qint64 m_pid;
     int m_handle;
 };
 
