@@ -609,6 +609,18 @@ private Q_SLOTS:
             << Routes{banner(makers("<a class='fill' href='data:text/html,<p>data</p>'></a>"))}
             << UserAction::Click << Counts{} << online << bannerPath << none;
 
+        // Nothing is granted on a click either.
+        QTest::newRow("click asks for every permission and capability")
+            << Routes{banner(makers("<div class='fill' onclick='askForEverything(tell)'></div><script>"
+                                    + askForEverything + "</script>"))}
+            << UserAction::Click << Counts{{M, "/asked", 1, 1}} << online << bannerPath << none;
+        QTest::newRow("click in an ad frame asks for every permission and capability")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad' allow='keyboard-map; fullscreen;"
+                                    " camera; microphone; geolocation; midi; idle-detection; local-fonts'></iframe>")),
+                      {A, "/ad", ad("<div class='fill' onclick='askForEverything(tell)'></div><script>"
+                                    + askForEverything + "</script>")}}
+            << UserAction::Click << Counts{{M, "/asked", 1, 1}} << online << bannerPath << none;
+
         // A held key: one press, whatever its repeats do.
         QTest::newRow("held Return on a focused link")
             << Routes{banner(makers("<a id='a' class='fill' href='{ad}/landing' target='_blank'>.</a>"
@@ -674,6 +686,10 @@ private Q_SLOTS:
         QCOMPARE(stripState(window), strip);
         for (const Count &c : std::as_const(requested))
             QVERIFY2(count(c) >= c.min && (c.max < 0 || count(c) <= c.max), qPrintable(describe(c)));
+        // No permission or capability was given.
+        for (const Side side : {Side::Makers, Side::Ads, Side::Advertiser})
+            for (const BannerServer::Request &request : server(side)->requests())
+                QVERIFY2(!request.target.contains("granted"), request.target.constData());
         QStringList expected;
         for (const QString &address : std::as_const(handed))
             expected << u"1:"_s + address;

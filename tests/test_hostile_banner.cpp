@@ -475,6 +475,7 @@ private Q_SLOTS:
             << u"page"_s
             << QByteArray(
                    "<script>onload = () => {"
+                   " if (!navigator.mediaDevices) report('media=none'); else"
                    " navigator.mediaDevices.getUserMedia({video: true, audio: true}).then("
                    "  () => report('media=granted'), e => report('media=' + e.name));"
                    " Notification.requestPermission().then(p => report('notification=' + p));"
@@ -482,6 +483,15 @@ private Q_SLOTS:
                    "  e => report('geolocation=refused' + e.code));"
                    " try { new Notification('reklam'); } catch (e) {} };</script>")
             << QByteArray("/report") << 3 << Strip::Online;
+        QTest::newRow("every permission and capability")
+            << u"page"_s << "<script>" + askForEverything + " onload = () => askForEverything(report);</script>"
+            << QByteArray("/report") << 1 << Strip::Online;
+        QTest::newRow("every permission and capability, in a frame the page fills")
+            << u"page"_s
+            << "<iframe id='f' style='border:0'></iframe><script>" + askForEverything
+                   + " const f = document.getElementById('f').contentWindow;"
+                     " f.eval('(' + askForEverything.toString() + ')')(report);</script>"
+            << QByteArray("/report") << 1 << Strip::Online;
     }
 
     void hostileServer()
