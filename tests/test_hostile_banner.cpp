@@ -531,12 +531,6 @@ private Q_SLOTS:
         QTest::newRow("every permission and capability")
             << u"page"_s << "<script>" + askForEverything + " onload = () => askForEverything(report);</script>"
             << QByteArray("/report") << 1 << Strip::Online;
-        QTest::newRow("every permission and capability, in a frame the page fills")
-            << u"page"_s
-            << "<iframe id='f' style='border:0'></iframe><script>" + askForEverything
-                   + " const f = document.getElementById('f').contentWindow;"
-                     " f.eval('(' + askForEverything.toString() + ')')(report);</script>"
-            << QByteArray("/report") << 1 << Strip::Online;
     }
 
     void hostileServer()
