@@ -501,6 +501,38 @@ private Q_SLOTS:
             << UserAction::Click
             << Counts{{M, "/tried", 1, 1}, {V, "/landing", 0, 0}, {V, "/second", 0, 0}, {V, "/third", 0, 0}}
             << online << bannerPath << landing;
+        // Every way of moving the top is the action's landing page.
+        QTest::newRow("click handler replaces the top")
+            << Routes{banner(makers("<div class='fill' onclick=\"location.replace('{adv}/landing');\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("click handler assigns the top")
+            << Routes{banner(makers("<div class='fill' onclick=\"location.assign('{adv}/landing');\"></div>"))}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("ad frame replaces the top")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>")),
+                      {A, "/ad", ad("<script>onclick = () => top.location.replace('{adv}/landing');</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("creative three frames deep replaces the top")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>")),
+                      {A, "/ad", ad("<iframe class='fill' src='/ad2'></iframe>")},
+                      {A, "/ad2", ad("<iframe class='fill' src='{adv}/creative'></iframe>")},
+                      {V, "/creative", ad("<script>onclick = () => setTimeout(() =>"
+                                          " top.location.replace('{adv}/landing'), 100);</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        // A tracking pixel keeps the makers' page loading: the strip stays.
+        const QByteArray pixel = "<img src='/held' width='1' height='1'>";
+        QTest::newRow("ad frame replaces the top while the page loads")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>" + pixel)), {M, "/held", R::hold()},
+                      {A, "/ad", ad("<script>onclick = () => top.location.replace('{adv}/landing');</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("ad frame moves the top while the page loads")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>" + pixel)), {M, "/held", R::hold()},
+                      {A, "/ad", ad("<script>onclick = () => { top.location.href = '{adv}/landing'; };</script>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
+        QTest::newRow("link to the top in an ad frame while the page loads")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad'></iframe>" + pixel)), {M, "/held", R::hold()},
+                      {A, "/ad", ad("<a class='fill' href='{adv}/landing' target='_top'></a>")}}
+            << UserAction::Click << notLoaded << online << bannerPath << landing;
         // Past the while after the release the action is over.
         QTest::newRow("click handler opens a window long after")
             << Routes{banner(makers("<div class='fill' onclick=\"setTimeout(() => { window.open('{adv}/landing');"
@@ -609,6 +641,18 @@ private Q_SLOTS:
             << Routes{banner(makers("<a class='fill' href='data:text/html,<p>data</p>'></a>"))}
             << UserAction::Click << Counts{} << online << bannerPath << none;
 
+        // Nothing is granted on a click either.
+        QTest::newRow("click asks for every permission and capability")
+            << Routes{banner(makers("<div class='fill' onclick='askForEverything(tell)'></div><script>"
+                                    + askForEverything + "</script>"))}
+            << UserAction::Click << Counts{{M, "/asked", 1, 1}} << online << bannerPath << none;
+        QTest::newRow("click in an ad frame asks for every permission and capability")
+            << Routes{banner(makers("<iframe class='fill' src='{ad}/ad' allow='keyboard-map; fullscreen;"
+                                    " camera; microphone; geolocation; midi; idle-detection; local-fonts'></iframe>")),
+                      {A, "/ad", ad("<div class='fill' onclick='askForEverything(tell)'></div><script>"
+                                    + askForEverything + "</script>")}}
+            << UserAction::Click << Counts{{M, "/asked", 1, 1}} << online << bannerPath << none;
+
         // A held key: one press, whatever its repeats do.
         QTest::newRow("held Return on a focused link")
             << Routes{banner(makers("<a id='a' class='fill' href='{ad}/landing' target='_blank'>.</a>"
@@ -674,6 +718,10 @@ private Q_SLOTS:
         QCOMPARE(stripState(window), strip);
         for (const Count &c : std::as_const(requested))
             QVERIFY2(count(c) >= c.min && (c.max < 0 || count(c) <= c.max), qPrintable(describe(c)));
+        // No permission or capability was given.
+        for (const Side side : {Side::Makers, Side::Ads, Side::Advertiser})
+            for (const BannerServer::Request &request : server(side)->requests())
+                QVERIFY2(!request.target.contains("granted"), request.target.constData());
         QStringList expected;
         for (const QString &address : std::as_const(handed))
             expected << u"1:"_s + address;

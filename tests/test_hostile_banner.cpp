@@ -309,6 +309,51 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
     }
 
+    // Whatever device a page asks for, the engine starts no helper process
+    // for it: the only processes of the engine besides its renderers are
+    // its zygotes. Asked from a frame the page fills, where the page's
+    // own objects are as the engine makes them.
+    void noHelperStarts_data()
+    {
+        QTest::addColumn<QByteArray>("ask"); // with n, the frame's navigator
+        QTest::newRow("media devices listed") << QByteArray("n.mediaDevices.enumerateDevices()");
+        QTest::newRow("camera and microphone")
+            << QByteArray("n.mediaDevices.getUserMedia({video: true, audio: true})");
+        QTest::newRow("screen") << QByteArray("n.mediaDevices.getDisplayMedia()");
+        QTest::newRow("xr") << QByteArray("n.xr.isSessionSupported('immersive-vr')");
+        QTest::newRow("midi") << QByteArray("n.requestMIDIAccess()");
+        QTest::newRow("serial") << QByteArray("n.serial.getPorts()");
+        QTest::newRow("usb") << QByteArray("n.usb.getDevices()");
+        QTest::newRow("hid") << QByteArray("n.hid.getDevices()");
+        QTest::newRow("gamepads") << QByteArray("n.getGamepads()");
+        QTest::newRow("speech") << QByteArray("speechSynthesis.getVoices()");
+    }
+
+    void noHelperStarts()
+    {
+        QFETCH(QByteArray, ask);
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(
+            "<script>onload = () => { const f = document.createElement('iframe');"
+            " f.style.display = 'none'; document.body.appendChild(f); const n = f.contentWindow.navigator;"
+            " try { " + ask + "; } catch (e) {} for (const w of [window, f.contentWindow])"
+            " try { w.eval('(' + ask.toString() + ')')(); } catch (e) {} report('asked'); };"
+            " const ask = () => { const n = navigator; " + ask + "; };</script>")));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount("/report") > 0, engineTimeout);
+        const auto helper = [] {
+            const auto lines = engineCommandLines();
+            for (const QList<QByteArray> &words : lines)
+                if (words.contains("--type=utility") || words.contains("--type=gpu-process"))
+                    return words.join(' ');
+            return QByteArray();
+        };
+        // A helper starts within a moment of the request, or not at all.
+        QTest::qWaitFor([&] { return !helper().isEmpty(); }, 3000);
+        QVERIFY2(helper().isEmpty(), helper().constData());
+        QCOMPARE(stripState(window), Strip::Online);
+    }
+
     // A strip that goes offline because its page failed or misbehaved
     // runs nothing more: the page's renderer ends, and its timer
     // reports no more to the server.
@@ -475,6 +520,7 @@ private Q_SLOTS:
             << u"page"_s
             << QByteArray(
                    "<script>onload = () => {"
+                   " if (!navigator.mediaDevices) report('media=none'); else"
                    " navigator.mediaDevices.getUserMedia({video: true, audio: true}).then("
                    "  () => report('media=granted'), e => report('media=' + e.name));"
                    " Notification.requestPermission().then(p => report('notification=' + p));"
@@ -482,6 +528,9 @@ private Q_SLOTS:
                    "  e => report('geolocation=refused' + e.code));"
                    " try { new Notification('reklam'); } catch (e) {} };</script>")
             << QByteArray("/report") << 3 << Strip::Online;
+        QTest::newRow("every permission and capability")
+            << u"page"_s << "<script>" + askForEverything + " onload = () => askForEverything(report);</script>"
+            << QByteArray("/report") << 1 << Strip::Online;
     }
 
     void hostileServer()

@@ -53,15 +53,20 @@ struct EngineSwitches {
     }
 
     // feature added to the features turned off, given or not.
-    void disableFeature(const QByteArray &feature)
+    void disableFeature(const QByteArray &feature) { addToList("--disable-features=", feature); }
+    // feature added to the features turned on, unless it was given.
+    void enableFeature(const QByteArray &feature) { addToList("--enable-features=", feature); }
+
+    // item added to the list of switch (--name=), given or added before.
+    void addToList(const QByteArray &list, const QByteArray &item)
     {
-        const QByteArray disabled = "--disable-features=";
-        const auto it = std::find_if(given.cbegin(), given.cend(),
-                                     [&](const QByteArray &f) { return f.startsWith(disabled); });
-        if (it == given.cend())
-            add(disabled + feature);
-        else if (!it->sliced(disabled.size()).split(',').contains(feature))
-            flags.replace(*it, *it + ',' + feature);
+        const QByteArrayList words = flags.split(' ');
+        const auto it = std::find_if(words.cbegin(), words.cend(),
+                                     [&](const QByteArray &f) { return f.startsWith(list); });
+        if (it == words.cend())
+            flags += (flags.isEmpty() ? "" : " ") + list + item;
+        else if (!it->sliced(list.size()).split(',').contains(item))
+            flags.replace(*it, *it + ',' + item);
     }
 };
 
@@ -89,6 +94,12 @@ QByteArray engineSwitches()
     // The audio service in this process, where that switch is read, not in
     // a helper process of its own, which would not get it.
     switches.disableFeature("AudioServiceOutOfProcess");
+    // No helper outside the sandbox for a page's devices either: the video
+    // capture service (started by a page listing its media devices) runs
+    // in this process, and the XR device service, started by navigator.xr,
+    // not at all.
+    switches.enableFeature("RunVideoCaptureServiceInBrowserProcess");
+    switches.disableFeature("WebXR");
     switches.add("--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapMiB));
     return switches.flags;
 }

@@ -59,3 +59,10 @@ extern const QByteArray textInPageColour;
 extern const QByteArray reportScript;
 
 } // namespace BannerTesting
+
+namespace BannerTesting {
+// Script: askForEverything(say) asks for every permission and capability a
+// page may ask for; say('granted-<name>') tells of each one given, and
+// say('asked') that all were asked.
+extern const QByteArray askForEverything;
+}

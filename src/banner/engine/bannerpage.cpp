@@ -131,9 +131,15 @@ bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // never go to the desktop.
     if (!isMainFrame)
         return isWebAddress(url) || url.scheme() == u"about" || url.scheme() == u"data";
-    if (acceptTopMove(url, type)) {
+    switch (topMove(url, type)) {
+    case TopMove::Follow:
         m_topEnded = false;
         return true;
+    case TopMove::HandedOff:
+        // The page stays as it was, or loads on.
+        return false;
+    case TopMove::Refused:
+        break;
     }
     // A refused move may break off the page's own load, which would then
     // never end: the strip shows the offline picture instead.
@@ -142,27 +148,28 @@ bool BannerPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     return false;
 }
 
-bool BannerPage::acceptTopMove(const QUrl &url, NavigationType type)
+BannerPage::TopMove BannerPage::topMove(const QUrl &url, NavigationType type)
 {
     switch (type) {
     case NavigationTypeLinkClicked:
     case NavigationTypeFormSubmitted:
-        // While the page handles the user's action, a link or a move by
-        // script goes to the desktop, the first one only; the strip stays.
+    case NavigationTypeRedirect: // location.replace(), or a move while the page loads
+    case NavigationTypeOther:
+        // While the page handles the user's action, any move of its own
+        // (a link, location.href, assign() or replace(), from any frame)
+        // goes to the desktop, the first one only; the strip stays.
         if (m_action->acting()) {
             m_action->handOff(url);
-            return false;
+            return TopMove::HandedOff;
         }
         break;
     case NavigationTypeTyped: // the strip's own start
     case NavigationTypeReload:
     case NavigationTypeBackForward:
-    case NavigationTypeRedirect: // the server's, or the page's while it loads
-    case NavigationTypeOther:
         break;
     }
     // Anything else the page does on the makers' host, and only there.
-    return m_topFrame.onMakersHost(url);
+    return m_topFrame.onMakersHost(url) ? TopMove::Follow : TopMove::Refused;
 }
 
 } // namespace Orvela

@@ -39,7 +39,9 @@ protected:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onReport(const PageReportMessage &report);
-    bool acceptTopMove(const QUrl &url, NavigationType type);
+    // What becomes of a move of the top frame.
+    enum class TopMove { Follow, HandedOff, Refused };
+    TopMove topMove(const QUrl &url, NavigationType type);
     // Ends the page's renderer; the strip goes offline.
     void endRenderer();
 
