@@ -160,7 +160,7 @@ private Q_SLOTS:
         row("f1a122", ControlName::kapat, u"Kapat"_s, QAccessible::Button, true, {});
         row("f1", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
         row("f1a121", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
-        row("f1", ControlName::offlineimg, u"Zerkavo reklamı"_s, QAccessible::Graphic, false,
+        row("f1", ControlName::offlineimg, u"Zerkavo reklamı"_s, QAccessible::Pane, false,
             u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s);
         // A slot over an answer is named for the answer and described by its picture.
         row("f1", ControlName::Picture1, u"İğne yaprak"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
@@ -276,7 +276,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("heard");
         const QString mail = QString::fromUtf8(Config::contactEmail);
-        const QString banner = u"offlineimg: Zerkavo reklamı | graphic | "_s
+        // The strip by one name and role, online and offline.
+        const QString banner = u"offlineimg: Zerkavo reklamı | panel | "_s
                                + u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s;
         const QString view = u"WebBrowser1: Zerkavo reklamı | panel | "_s;
         const QString email = u"email: "_s + mail + u" | link | "_s;

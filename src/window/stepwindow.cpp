@@ -178,7 +178,6 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         if (!style.takesFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
-        nameForScreenReaders(widget);
         widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
