@@ -7,6 +7,7 @@
 #include "window/picturebox.h"
 #include "window/pressbehaviour.h"
 #include "window/stepwindow.h"
+#include "window/stripring.h"
 #include "window/textlabel.h"
 
 #include <QAccessibleObject>
@@ -256,19 +257,17 @@ public:
         QAccessible::updateAccessibility(&event);
     }
 
-    int childCount() const override
-    {
-        return offersPage(widget()) ? QAccessibleWidget::childCount() : 0;
-    }
+    int childCount() const override { return int(content().size()); }
 
     QAccessibleInterface *child(int index) const override
     {
-        return offersPage(widget()) ? QAccessibleWidget::child(index) : nullptr;
+        const QList<QAccessibleInterface *> all = content();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return offersPage(widget()) ? QAccessibleWidget::indexOfChild(child) : -1;
+        return int(content().indexOf(const_cast<QAccessibleInterface *>(child)));
     }
 
     QAccessibleInterface *focusChild() const override
@@ -281,6 +280,20 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.focused = offersPage(widget());
         return s;
+    }
+
+private:
+    // The page, while it is offered; the strip's focus ring is no content.
+    QList<QAccessibleInterface *> content() const
+    {
+        QList<QAccessibleInterface *> found;
+        if (!offersPage(widget()))
+            return found;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            if (QAccessibleInterface *c = QAccessibleWidget::child(i);
+                c && !qobject_cast<StripRing *>(c->object()))
+                found.append(c);
+        return found;
     }
 };
 

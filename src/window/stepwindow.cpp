@@ -10,8 +10,10 @@
 #include "window/pictures.h"
 #include "window/pressbehaviour.h"
 #include "window/steplayout.h"
+#include "window/stripring.h"
 #include "window/textlabel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -124,6 +126,8 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     installEventFilter(this);
     for (QWidget *widget : std::as_const(m_controls))
         widget->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { watchInsideControl(now); });
     resize(twipsToPixels(layout.clientWidth), twipsToPixels(layout.clientHeight));
     placeOnScreen();
 }
@@ -185,6 +189,8 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
 
     if (view && offline)
         m_banner = new BannerPanel(view, offline, this);
+    if (view)
+        m_stripRing = new StripRing(view);
 }
 
 void StepWindow::orderTabs(const StepLayout &layout)
@@ -265,6 +271,16 @@ void StepWindow::setFocusIndicator(FocusIndicator focusIndicator)
         else if (auto *option = qobject_cast<OptionButton *>(widget))
             option->setFocusIndicatorShown(shown);
     }
+    if (m_stripRing)
+        m_stripRing->setFocusIndicatorShown(shown);
+}
+
+void StepWindow::watchInsideControl(QWidget *focus)
+{
+    // The widget the engine makes inside the strip takes the strip's keys
+    // and presses: they show and hide the ring there too.
+    if (focus && focus->window() == this && !m_controls.contains(focus))
+        focus->installEventFilter(this);
 }
 
 bool StepWindow::eventFilter(QObject *watched, QEvent *event)
