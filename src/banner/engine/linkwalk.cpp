@@ -34,8 +34,13 @@ bool LinkWalk::step(bool forward)
 
 void LinkWalk::enterFromEnd()
 {
-    if (m_count > 0)
-        choose(m_count - 1);
+    if (m_count <= 0)
+        return;
+    // After the engine has given the page the focus, which it does once
+    // this turn is over: a link focused before would not hear it.
+    m_index = m_count - 1;
+    QMetaObject::invokeMethod(
+        this, [this, index = m_index] { if (m_index == index) choose(index); }, Qt::QueuedConnection);
 }
 
 void LinkWalk::reset()

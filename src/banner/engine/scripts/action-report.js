@@ -34,15 +34,14 @@ window[report.chooseLink] = i => {
   if (chosen) chosen.focus();
   else if (before) before.blur();
 };
-// Return or Space on the chosen link opens it, Return by the engine's own
-// handling where the link still has the focus, and by a click where the
-// page took it away; a click elsewhere forgets it.
+// Return or Space opens the chosen link, as a click on it, before any
+// script of the page hears the key: wherever the page moved the focus, and
+// whatever it does with the key; a click elsewhere forgets the link.
 const open = e => {
   if (!e.isTrusted || !chosen || (e.key !== 'Enter' && e.key !== ' ')) return;
-  if (e.key === 'Enter' && chosen.ownerDocument.activeElement === chosen) return;
   e.preventDefault();
   e.stopImmediatePropagation();
-  chosen.click();
+  if (!e.repeat) chosen.click();
 };
 const forget = e => { if (e.isTrusted) chosen = null; };
 keep(w => {
