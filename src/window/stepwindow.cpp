@@ -134,6 +134,8 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
 
 StepWindow::~StepWindow()
 {
+    // Taking the window down moves the focus: no longer this window's.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The banner's page ends while the window still stands: taking the
     // window down would first hide the page, which the engine would answer
     // with work of its own while the next window is being made.

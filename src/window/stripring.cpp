@@ -20,6 +20,12 @@ StripRing::StripRing(QWidget *strip)
     connect(qApp, &QApplication::focusChanged, this, &StripRing::follow);
 }
 
+// Taking the ring down may move the focus: not to this half-gone widget.
+StripRing::~StripRing()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void StripRing::setFocusIndicatorShown(bool shown)
 {
     m_shown = shown;

@@ -16,6 +16,7 @@ class StripRing : public QWidget
     Q_OBJECT
 public:
     explicit StripRing(QWidget *strip);
+    ~StripRing() override;
 
     void setFocusIndicatorShown(bool shown);
 
