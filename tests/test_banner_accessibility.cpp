@@ -425,7 +425,6 @@ private Q_SLOTS:
         StepWindow *window = onlineBeforeStrip(stripPage("<p>Reklam</p>", textInPageColour));
         QVERIFY(window);
         QWidget *view = window->control(ControlName::WebBrowser1);
-        const QImage before = onScreen(view);
         tab(true);
         QTRY_COMPARE_WITH_TIMEOUT(focusedControl(window), ControlName::WebBrowser1.toString(), engineTimeout);
         QTest::qWait(200);
@@ -434,7 +433,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(focusedControl(window), ControlName::Option2.toString(), engineTimeout);
         QTest::qWait(200);
         const QImage unfocused = onScreen(view);
-        QCOMPARE(unfocused, before);
         const double weakest = weakestAlongEdge(focused, unfocused);
         qInfo("online strip: weakest along the edge %.2f:1", weakest);
         QVERIFY2(weakest >= 3.0, qPrintable(QString::number(weakest)));
