@@ -9,6 +9,7 @@
 #include "window/pictures.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +63,26 @@ bool hasPress(QAccessibleInterface *iface)
         actions->doAction(QAccessibleActionInterface::pressAction());
     });
 }
+
+// The names and descriptions changed as Qt's update handler sees them, on
+// the way to the AT-SPI bridge; Qt's handler takes a plain function. Left
+// out: what Qt itself says as a label or a button is given the text it
+// shows, which is its name.
+struct SeenChanges {
+    static inline QAccessible::UpdateHandler bridge = nullptr;
+    static inline QStringList changes;
+    static void note(QAccessibleEvent *event)
+    {
+        const bool shownText = event->type() == QAccessible::NameChanged
+                               && (qobject_cast<QLabel *>(event->object())
+                                   || qobject_cast<QAbstractButton *>(event->object()));
+        if ((event->type() == QAccessible::NameChanged || event->type() == QAccessible::DescriptionChanged)
+            && !shownText)
+            changes << (event->object() ? event->object()->objectName() : QString());
+        if (bridge)
+            bridge(event);
+    }
+};
 
 } // namespace
 
@@ -162,7 +183,7 @@ private Q_SLOTS:
         row("f1a122", ControlName::kapat, u"Kapat"_s, QAccessible::Button, true, {});
         row("f1", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
         row("f1a121", ControlName::logo, u"Zerkavo ana sayfası"_s, QAccessible::Link, true, {});
-        row("f1", ControlName::offlineimg, u"Zerkavo reklamı"_s, QAccessible::Graphic, false,
+        row("f1", ControlName::offlineimg, u"Zerkavo reklamı"_s, QAccessible::Pane, false,
             u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s);
         // A slot over an answer is named for the answer and described by its picture.
         row("f1", ControlName::Picture1, u"İğne yaprak"_s, QAccessible::Graphic, false, u"Demet halinde iğne yapraklar"_s);
@@ -278,7 +299,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("heard");
         const QString mail = QString::fromUtf8(Config::contactEmail);
-        const QString banner = u"offlineimg: Zerkavo reklamı | graphic | "_s
+        // The strip by one name and role, online and offline.
+        const QString banner = u"offlineimg: Zerkavo reklamı | panel | "_s
                                + u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."_s;
         const QString view = u"WebBrowser1: Zerkavo reklamı | panel | "_s;
         const QString email = u"email: "_s + mail + u" | link | "_s;
@@ -470,6 +492,41 @@ private Q_SLOTS:
 
     // The program offers its windows on the screen; a window never shown
     // (as the web engine's offscreen helper) is not one of them.
+    // A new window sends screen readers no change of a name or a
+    // description before it is active: each control has its own from the
+    // start, so that the window's arrival and its focus are heard first.
+    void noChangesBeforeArrival_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const char *step : {"f1", "f1ab", "f1a123", "f1a121", "f1a122"})
+            QTest::newRow(step) << QString::fromLatin1(step);
+    }
+
+    void noChangesBeforeArrival()
+    {
+        QFETCH(QString, step);
+        SeenChanges::changes.clear();
+        SeenChanges::bridge = QAccessible::installUpdateHandler(&SeenChanges::note);
+        const std::optional<StepId> id = stepNamed(step);
+        QVERIFY(id);
+        WindowContext context;
+        context.pictures = m_pictures.get();
+        auto w = std::make_unique<StepWindow>(stepContent(*id), context);
+        w->load();
+        w->show();
+        w->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(w.get());
+        const QStringList before = SeenChanges::changes;
+        QAccessible::installUpdateHandler(SeenChanges::bridge);
+        QVERIFY(active);
+        qInfo("%s: %lld name and description changes before the window is active", qPrintable(step),
+              qlonglong(before.size()));
+        QCOMPARE(before, QStringList());
+        // Read all the same, by their names and descriptions.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w->control(ControlName::offlineimg))->text(QAccessible::Name),
+                 u"Zerkavo reklamı"_s);
+    }
+
     void programListsItsShownWindows()
     {
         auto w = open(u"f1"_s);

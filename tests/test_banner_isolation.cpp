@@ -576,11 +576,13 @@ private Q_SLOTS:
     }
 
     // With the focus in the page, Tab and Shift+Tab go to the window's next
-    // and previous control, whatever the page does with the keys.
+    // and previous control, whatever the page does with the keys: Tab
+    // after the page's links, each one stop.
     void focusLeavesTheStrip_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("presses");
         const QByteArray cancelsTab =
             "<input id='t'><script>addEventListener('keydown', e => { if (e.key === 'Tab')"
             " e.preventDefault(); }, true); t.addEventListener('focus', () => report('focused'));</script>";
@@ -591,18 +593,19 @@ private Q_SLOTS:
         const QByteArray manyStops =
             "<input id='t'><input><input><a href='#'>a</a><button>b</button>"
             "<script>t.addEventListener('focus', () => report('focused'));</script>";
-        QTest::newRow("page cancels Tab, Tab") << cancelsTab << true;
-        QTest::newRow("page cancels Tab, Shift+Tab") << cancelsTab << false;
-        QTest::newRow("page cancels every key, Tab") << cancelsEveryKey << true;
-        QTest::newRow("page cancels every key, Shift+Tab") << cancelsEveryKey << false;
-        QTest::newRow("page with many stops, Tab") << manyStops << true;
-        QTest::newRow("page with many stops, Shift+Tab") << manyStops << false;
+        QTest::newRow("page cancels Tab, Tab") << cancelsTab << true << 1;
+        QTest::newRow("page cancels Tab, Shift+Tab") << cancelsTab << false << 1;
+        QTest::newRow("page cancels every key, Tab") << cancelsEveryKey << true << 1;
+        QTest::newRow("page cancels every key, Shift+Tab") << cancelsEveryKey << false << 1;
+        QTest::newRow("page with many stops, Tab") << manyStops << true << 2;
+        QTest::newRow("page with many stops, Shift+Tab") << manyStops << false << 1;
     }
 
     void focusLeavesTheStrip()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, forward);
+        QFETCH(int, presses);
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
         QVERIFY(window);
@@ -615,8 +618,12 @@ private Q_SLOTS:
 
         QWidget *expected = controlBeside(window, forward);
         QVERIFY(expected);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        for (int i = 0; i < presses; ++i) {
+            QCOMPARE_NE(QApplication::focusWidget(), expected);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QTest::qWait(50);
+        }
         QTRY_COMPARE(QApplication::focusWidget(), expected);
         QTest::qWait(300);
         QCOMPARE(QApplication::focusWidget(), expected);

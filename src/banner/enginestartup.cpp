@@ -181,6 +181,11 @@ EngineStartup::EngineStartup()
     // Qt 6.4.2 reads them once, when OpenGL is first asked for.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    // The page's content reaches screen readers: the engine builds its
+    // accessibility tree only while Qt's accessibility is active, that is
+    // while a screen reader listens. Qt WebEngine 6.4.2 reads it once, as
+    // the engine starts, and takes any value for on.
+    setUnlessSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // NSS makes its certificate store in HOME (~/.pki/nssdb) on the first
     // https contact; the engine reads HOME for as long as it runs (Qt
     // WebEngine 6.4.2).

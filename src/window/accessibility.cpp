@@ -7,6 +7,7 @@
 #include "window/picturebox.h"
 #include "window/pressbehaviour.h"
 #include "window/stepwindow.h"
+#include "window/stripring.h"
 #include "window/textlabel.h"
 
 #include <QAccessibleObject>
@@ -57,19 +58,56 @@ labelRelations(const QWidget *control, QAccessible::Relation match)
     return found;
 }
 
+// What a control is read by, kept on it, not set as its accessible name or
+// description: those announce every change, and a window would send a burst
+// of them as it is made, before its own arrival.
+constexpr const char *spokenNameProperty = "orvelaSpokenName";
+constexpr const char *spokenDescriptionProperty = "orvelaSpokenDescription";
+
+// A control's name or description for screen readers: the one set for it in
+// its step, or else its row's of the fixed-control table.
+QString spokenText(const QObject *control, QAccessible::Text t)
+{
+    if (t != QAccessible::Name && t != QAccessible::Description)
+        return {};
+    const QString set =
+        control->property(t == QAccessible::Name ? spokenNameProperty : spokenDescriptionProperty).toString();
+    if (!set.isEmpty())
+        return set;
+    const FixedControl *fixed = findFixedControl(control->objectName());
+    if (!fixed)
+        return {};
+    return (t == QAccessible::Name ? fixed->spokenName : fixed->spokenDescription).toString();
+}
+
+// An interface read by the control's spoken name and description where it
+// has no accessible one of its own.
+template<typename Base>
+class Spoken : public Base
+{
+public:
+    using Base::Base;
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = Base::text(t);
+        return value.isEmpty() ? spokenText(this->object(), t) : value;
+    }
+};
+
 // An option button as Qt's own radio button interface offers it, with the
 // relation to the picture slot it labels.
-class AccessibleOption : public QAccessibleWidget
+class AccessibleOption : public Spoken<QAccessibleWidget>
 {
 public:
     explicit AccessibleOption(OptionButton *option)
-        : QAccessibleWidget(option, QAccessible::RadioButton)
+        : Spoken(option, QAccessible::RadioButton)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
-        QString value = QAccessibleWidget::text(t);
+        QString value = Spoken::text(t);
         if (t == QAccessible::Name && value.isEmpty())
             value = option()->text();
         return value;
@@ -95,13 +133,13 @@ public:
             option()->click();
             return;
         }
-        QAccessibleWidget::doAction(actionName);
+        Spoken::doAction(actionName);
     }
 
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override
     {
-        return QAccessibleWidget::relations(match) + labelRelations(widget(), match);
+        return Spoken::relations(match) + labelRelations(widget(), match);
     }
 
 private:
@@ -112,18 +150,19 @@ private:
 // the clickable ones the press action of their press behaviour, which does
 // what a mouse click does.
 template<typename Control>
-class AccessibleControl : public QAccessibleWidget
+class AccessibleControl : public Spoken<QAccessibleWidget>
 {
 public:
     AccessibleControl(Control *control, QAccessible::Role unclickedRole)
-        : QAccessibleWidget(control, unclickedRole)
+        : Spoken(control, unclickedRole)
         , m_unclickedRole(unclickedRole)
     {
     }
 
+    // A fixed control by the role of its row.
     QAccessible::Role role() const override
     {
-        const FixedControl *c = clickableOf(object());
+        const FixedControl *c = findFixedControl(object()->objectName());
         return c ? c->accessibleRole : m_unclickedRole;
     }
 
@@ -137,7 +176,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        QString value = QAccessibleWidget::text(t);
+        QString value = Spoken::text(t);
         if constexpr (std::is_base_of_v<QLabel, Control>) {
             // Labels are read by the text they show.
             if (t == QAccessible::Name && value.isEmpty())
@@ -185,11 +224,11 @@ bool focusIsIn(const QWidget *view)
 // fixed-control table. The engine's page reports itself focused whether or
 // not it is, so it is offered as the view's content only while the view is
 // shown and the focus is in it; otherwise the view is one named tab stop.
-class AccessibleBanner : public QAccessibleWidget
+class AccessibleBanner : public Spoken<QAccessibleWidget>
 {
 public:
     AccessibleBanner(BannerView *view, const FixedControl &fixed)
-        : QAccessibleWidget(view, fixed.accessibleRole)
+        : Spoken(view, fixed.accessibleRole)
     {
         // Assistive technology hears when the page comes and goes. The focus
         // in the strip is announced as the strip's: the engine's own widget
@@ -218,19 +257,17 @@ public:
         QAccessible::updateAccessibility(&event);
     }
 
-    int childCount() const override
-    {
-        return offersPage(widget()) ? QAccessibleWidget::childCount() : 0;
-    }
+    int childCount() const override { return int(content().size()); }
 
     QAccessibleInterface *child(int index) const override
     {
-        return offersPage(widget()) ? QAccessibleWidget::child(index) : nullptr;
+        const QList<QAccessibleInterface *> all = content();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return offersPage(widget()) ? QAccessibleWidget::indexOfChild(child) : -1;
+        return int(content().indexOf(const_cast<QAccessibleInterface *>(child)));
     }
 
     QAccessibleInterface *focusChild() const override
@@ -243,6 +280,20 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.focused = offersPage(widget());
         return s;
+    }
+
+private:
+    // The page, while it is offered; the strip's focus ring is no content.
+    QList<QAccessibleInterface *> content() const
+    {
+        QList<QAccessibleInterface *> found;
+        if (!offersPage(widget()))
+            return found;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            if (QAccessibleInterface *c = QAccessibleWidget::child(i);
+                c && !qobject_cast<StripRing *>(c->object()))
+                found.append(c);
+        return found;
     }
 };
 
@@ -289,7 +340,7 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
             if (auto *view = qobject_cast<BannerView *>(object))
                 return new AccessibleBanner(view, *fixed);
             if (qobject_cast<OptionFrame *>(object))
-                return new QAccessibleWidget(static_cast<QWidget *>(object), fixed->accessibleRole);
+                return new Spoken<QAccessibleWidget>(static_cast<QWidget *>(object), fixed->accessibleRole);
         }
     }
     if (className == QLatin1StringView(PictureBox::staticMetaObject.className()))
@@ -302,7 +353,7 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
                                                 QAccessible::StaticText);
     // A step window is read as a window, by its title.
     if (className == QLatin1StringView(StepWindow::staticMetaObject.className()))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return new Spoken<QAccessibleWidget>(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 
@@ -344,6 +395,14 @@ QString joinedLines(const Card &card)
     return lines.join(u' ');
 }
 
+void speak(QWidget *control, const QString &name, const QString &description)
+{
+    if (!name.isEmpty())
+        control->setProperty(spokenNameProperty, name);
+    if (!description.isEmpty())
+        control->setProperty(spokenDescriptionProperty, description);
+}
+
 void relate(QWidget *slot, QWidget *label)
 {
     slot->setProperty(labelledByProperty, label->objectName());
@@ -358,20 +417,18 @@ void describeStepForScreenReaders(const Step &step, QWidget *window)
         return name.isEmpty() ? nullptr : window->findChild<QWidget *>(name.toString());
     };
     const QString note = step.note.text.toString();
-    if (!note.isEmpty())
-        window->setAccessibleDescription(note);
+    speak(window, {}, note);
     if (!step.choices.empty())
         if (QWidget *frame = control(ControlName::Frame1))
-            frame->setAccessibleName(note);
+            speak(frame, note, {});
     for (const Choice &choice : step.choices) {
         QWidget *option = control(choice.optionButton);
         QWidget *slot = control(choice.pictureSlot);
         if (!option || !slot)
             continue;
         const QString shows = pictureDescription(choice.picture);
-        option->setAccessibleDescription(shows);
-        slot->setAccessibleName(choice.caption.toString());
-        slot->setAccessibleDescription(shows);
+        speak(option, {}, shows);
+        speak(slot, choice.caption.toString(), shows);
         relate(slot, option);
     }
     for (const Card &card : step.cards) {
@@ -379,12 +436,11 @@ void describeStepForScreenReaders(const Step &step, QWidget *window)
         QWidget *name = control(card.commonName.control);
         if (!slot || !name)
             continue;
-        slot->setAccessibleName(card.commonName.text.toString());
-        slot->setAccessibleDescription(sentences({card.scientificName.text.toString(), joinedLines(card),
-                                                  pictureDescription(card.picture)}));
+        speak(slot, card.commonName.text.toString(),
+              sentences({card.scientificName.text.toString(), joinedLines(card), pictureDescription(card.picture)}));
         relate(slot, name);
         if (QWidget *link = control(card.scientificName.control))
-            link->setAccessibleDescription(card.commonName.text.toString());
+            speak(link, {}, card.commonName.text.toString());
     }
 }
 
@@ -392,16 +448,6 @@ QString pictureDescription(Asset picture)
 {
     const PictureAsset *asset = findPicture(picture);
     return (asset ? asset->description : noPictureDescription).toString();
-}
-
-void nameForScreenReaders(QWidget *control)
-{
-    if (const FixedControl *fixed = findFixedControl(control->objectName())) {
-        if (!fixed->spokenName.isEmpty())
-            control->setAccessibleName(fixed->spokenName.toString());
-        if (!fixed->spokenDescription.isEmpty())
-            control->setAccessibleDescription(fixed->spokenDescription.toString());
-    }
 }
 
 } // namespace Orvela

@@ -7,14 +7,9 @@ class QWidget;
 
 namespace Orvela {
 
-// Gives a fixed control its Turkish name and description for screen readers,
-// by its row of the fixed-control table; the picture slots are named with
-// the rest of the step (describeStepForScreenReaders). Other controls are
-// read by their own text. Call once the control has its name.
-//
-void nameForScreenReaders(QWidget *control);
-
-// Tells Qt how assistive technology reads the program's own controls: the
+// Tells Qt how assistive technology reads the program's own controls, each
+// by its name and description from the start: a fixed control by its row of
+// the fixed-control table, the rest as describeStepForScreenReaders says. The
 // step windows as windows, by their titles, the picture boxes and labels
 // that react to a click with a press action that does what the click does,
 // the option group, the banner strip and the program's windows. Called

@@ -14,14 +14,16 @@ namespace N = ControlName;
 using A = ClickAction;
 using Q = QAccessible;
 
-// The banner strip is read by one name, the page and its stand-in alike.
+// The banner strip is read by one name and one role, the page and its
+// stand-in alike; what follows is the page, or the stand-in's description.
 constexpr QStringView bannerName = u"Zerkavo reklamı";
+constexpr QAccessible::Role bannerRole = QAccessible::Pane;
 
 constexpr std::array<FixedControl, 12> fixedControls{{
     {N::logo, Asset::LogoPicture, nullptr, A::HomePage, Q::Link, u"Zerkavo ana sayfası", {}},
-    {N::offlineimg, Asset::OfflineBanner, nullptr, A::None, Q::Graphic, bannerName,
+    {N::offlineimg, Asset::OfflineBanner, nullptr, A::None, bannerRole, bannerName,
      u"Fotoğraf yarışmalarına katılın, hem ödül kazanın, hem Velmaris zenginleşsin."},
-    {N::WebBrowser1, Asset::None, nullptr, A::None, Q::Pane, bannerName, {}},
+    {N::WebBrowser1, Asset::None, nullptr, A::None, bannerRole, bannerName, {}},
     // The option buttons' group; a frame is what top-level windows are.
     {N::Frame1, Asset::None, nullptr, A::None, Q::Grouping, {}, {}},
     {N::ileri, Asset::ButtonIleri, nullptr, A::Next, Q::Button, u"İleri", {}},

@@ -10,8 +10,10 @@
 #include "window/pictures.h"
 #include "window/pressbehaviour.h"
 #include "window/steplayout.h"
+#include "window/stripring.h"
 #include "window/textlabel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -124,12 +126,16 @@ StepWindow::StepWindow(const Step &step, const WindowContext &context,
     installEventFilter(this);
     for (QWidget *widget : std::as_const(m_controls))
         widget->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { watchInsideControl(now); });
     resize(twipsToPixels(layout.clientWidth), twipsToPixels(layout.clientHeight));
     placeOnScreen();
 }
 
 StepWindow::~StepWindow()
 {
+    // Taking the window down moves the focus: no longer this window's.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The banner's page ends while the window still stands: taking the
     // window down would first hide the page, which the engine would answer
     // with work of its own while the next window is being made.
@@ -178,7 +184,6 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
         if (!style.takesFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         widget->setObjectName(entry.name.toString());
-        nameForScreenReaders(widget);
         widget->setPalette(paletteOf(entry.role, base));
         widget->setGeometry(rect);
         m_controls.append(widget);
@@ -186,6 +191,8 @@ void StepWindow::createControls(const StepLayout &layout, const WindowContext &c
 
     if (view && offline)
         m_banner = new BannerPanel(view, offline, this);
+    if (view)
+        m_stripRing = new StripRing(view);
 }
 
 void StepWindow::orderTabs(const StepLayout &layout)
@@ -266,6 +273,16 @@ void StepWindow::setFocusIndicator(FocusIndicator focusIndicator)
         else if (auto *option = qobject_cast<OptionButton *>(widget))
             option->setFocusIndicatorShown(shown);
     }
+    if (m_stripRing)
+        m_stripRing->setFocusIndicatorShown(shown);
+}
+
+void StepWindow::watchInsideControl(QWidget *focus)
+{
+    // The widget the engine makes inside the strip takes the strip's keys
+    // and presses: they show and hide the ring there too.
+    if (focus && focus->window() == this && !m_controls.contains(focus))
+        focus->installEventFilter(this);
 }
 
 bool StepWindow::eventFilter(QObject *watched, QEvent *event)

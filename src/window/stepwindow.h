@@ -12,6 +12,7 @@ namespace Orvela {
 
 class PictureLibrary;
 class BannerPanel;
+class StripRing;
 struct StepLayout;
 
 // What every step window is built with.
@@ -73,10 +74,12 @@ private:
     void bindClicks();
     void placeOnScreen();
     void setFocusIndicator(FocusIndicator focusIndicator);
+    void watchInsideControl(QWidget *focus);
 
     const Step &m_step;
     QList<QWidget *> m_controls;
     BannerPanel *m_banner = nullptr;
+    StripRing *m_stripRing = nullptr;
     QUrl m_bannerAddress;
     FocusIndicator m_focusIndicator = FocusIndicator::Hidden;
 };

@@ -1,6 +1,7 @@
 #include "banner/engine/bannerpage.h"
 
 #include "banner/engine/handoff.h"
+#include "banner/engine/linkwalk.h"
 #include "banner/engine/rendererhandle.h"
 #include "banner/engine/stripinput.h"
 
@@ -23,6 +24,7 @@ BannerPage::BannerPage(QWebEngineProfile *profile, WebBannerEvents events, QObje
     : SilentPage(profile, parent)
     , m_events(std::move(events))
     , m_action(new ActionHandOff(this, m_events.openLink))
+    , m_links(new LinkWalk(this))
 {
     m_scripts.install(scripts());
     // A renderer that dies (killed, crashed, out of memory) leaves nothing
@@ -45,7 +47,7 @@ void BannerPage::start(const QUrl &address)
 
 void BannerPage::watchUserInput(QWidget *view)
 {
-    new StripInput(view, m_action);
+    new StripInput(view, m_action, m_links);
 }
 
 void BannerPage::endRenderer()
@@ -112,6 +114,10 @@ void BannerPage::onReport(const PageReportMessage &report)
     case PageReport::Document:
         // A new top document: no action on the one before goes on.
         m_action->end();
+        m_links->reset();
+        break;
+    case PageReport::Links:
+        m_links->setCount(report.count);
         break;
     case PageReport::EmptyFrame:
         m_events.navigateError();

@@ -11,6 +11,7 @@ class QWebEngineLoadingInfo;
 namespace Orvela {
 
 class ActionHandOff;
+class LinkWalk;
 
 // The page of one banner strip, a silent page. Its top frame goes wherever the
 // page sends it on the makers' host (TopFramePolicy) and nowhere else; its
@@ -28,7 +29,8 @@ public:
     // The strip's one navigation; its host and port are the makers' host.
     void start(const QUrl &address);
     // Notes the user's clicks and keys on view, the web view showing this
-    // page: only those let an address go to the desktop.
+    // page: only those let an address go to the desktop. Tab and Shift+Tab
+    // walk the page's links there (LinkWalk).
     void watchUserInput(QWidget *view);
 
 protected:
@@ -50,6 +52,7 @@ private:
     // The top frame's current load has ended (completed or failed).
     bool m_topEnded = false;
     ActionHandOff *m_action;
+    LinkWalk *m_links;
     PageScripts m_scripts;
     ConsoleGuard m_console;
     bool m_rendererGone = false;

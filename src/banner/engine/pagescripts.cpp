@@ -25,14 +25,18 @@ constexpr std::array reportWords{
     ReportWord{PageReport::Document, u"document", u"document"},
     ReportWord{PageReport::Frame, u"frame", u"frame"},
     ReportWord{PageReport::EmptyFrame, u"emptyFrame", u"empty-frame"},
+    ReportWord{PageReport::Links, u"links", u"links"},
 };
+
+// What the reporter in the top frame names its function that chooses a link.
+constexpr QStringView chooseLinkName = u"chooseLink";
 
 constexpr bool everyReportOnce()
 {
     for (size_t i = 0; i < reportWords.size(); ++i)
         if (reportWords[i].report != PageReport(i))
             return false;
-    return reportWords.size() == size_t(PageReport::EmptyFrame) + 1;
+    return reportWords.size() == size_t(PageReport::Links) + 1;
 }
 static_assert(everyReportOnce(), "reportWords: one row for each PageReport, in its order");
 
@@ -49,6 +53,7 @@ QString reportPrelude(const QString &token)
     QString words = u"token: '%1'"_s.arg(token);
     for (const ReportWord &row : reportWords)
         words += u", %1: '%2'"_s.arg(row.name, row.word);
+    words += u", chooseLink: '%1'"_s.arg(chooseLinkName);
     return u"const report = {"_s + words + u"};\n"_s
            + u"const tell = (word, address) => console.log(report.token + ' ' + word"
              u" + (address === undefined ? '' : ' ' + address));\n"_s;
@@ -114,11 +119,24 @@ std::optional<PageReportMessage> PageScripts::read(const QString &message) const
         if (row.word != word)
             continue;
         const bool framed = row.report == PageReport::Frame || row.report == PageReport::EmptyFrame;
-        if (framed != (space >= 0))
+        const bool counted = row.report == PageReport::Links;
+        if ((framed || counted) != (space >= 0))
             return std::nullopt;
+        if (counted) {
+            bool ok = false;
+            const int count = report.sliced(space + 1).toInt(&ok);
+            if (!ok || count < 0)
+                return std::nullopt;
+            return PageReportMessage{row.report, QUrl(), count};
+        }
         return PageReportMessage{row.report, framed ? QUrl(report.sliced(space + 1).toString()) : QUrl()};
     }
     return std::nullopt;
+}
+
+QString PageScripts::chooseLinkScript(int index)
+{
+    return u"typeof %1 === 'function' && %1(%2);"_s.arg(chooseLinkName).arg(index);
 }
 
 } // namespace Orvela

@@ -15,12 +15,14 @@ enum class PageReport {
     Document,   // a new top document
     Frame,      // a frame below the top one holds a document, at its address
     EmptyFrame, // a frame's answer had no body, at its address
+    Links,      // how many links the page has now, with the number
 };
 
 // One report read from the console.
 struct PageReportMessage {
     PageReport report;
     QUrl address; // of a frame
+    int count = 0; // of links
 };
 
 // The program's own scripts in every document of one page (scripts/*.js,
@@ -39,6 +41,10 @@ public:
     void install(QWebEngineScriptCollection &scripts) const;
     // A report of the program's scripts; nothing for the page's own messages.
     std::optional<PageReportMessage> read(const QString &message) const;
+    // A script, for the program's world of the top frame, that gives the
+    // keyboard focus to the page's link at index (in the order Links
+    // counts them), or, for -1, forgets the link chosen so far.
+    static QString chooseLinkScript(int index);
 
 private:
     QString m_token;

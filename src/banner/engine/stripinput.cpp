@@ -1,9 +1,11 @@
 #include "banner/engine/stripinput.h"
 
 #include "banner/engine/handoff.h"
+#include "banner/engine/linkwalk.h"
 
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -60,9 +62,10 @@ void refuseDialog(QObject *watched)
 
 } // namespace
 
-StripInput::StripInput(QWidget *view, ActionHandOff *action)
+StripInput::StripInput(QWidget *view, ActionHandOff *action, LinkWalk *links)
     : WidgetTreeFilter(view)
     , m_action(action)
+    , m_links(links)
 {
 }
 
@@ -80,9 +83,17 @@ bool StripInput::filter(QObject *watched, QEvent *event)
         if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
             m_action->release();
         break;
-    // The user goes elsewhere: the action ends here.
+    // The user goes elsewhere: the action ends here, and the walk through
+    // the links, unless only the window went to the back.
     case QEvent::FocusOut:
         m_action->end();
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_links->reset();
+        break;
+    case QEvent::FocusIn:
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason)
+            m_links->enterFromEnd();
         break;
     case QEvent::Wheel:
         // Ctrl and the wheel would zoom the page.
@@ -102,11 +113,14 @@ bool StripInput::filter(QObject *watched, QEvent *event)
 
 bool StripInput::keyPress(QWidget *watched, const QKeyEvent *key)
 {
-    // Tab and Shift+Tab leave the strip, whatever the page does with keys.
+    // Tab and Shift+Tab go to the next link, or leave the strip, whatever
+    // the page does with keys.
     if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        && leaveStrip(watched, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)))
-        return true;
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (m_links->step(next) || leaveStrip(watched, next))
+            return true;
+    }
     // Zoom keys never reach the engine.
     if ((key->modifiers() & Qt::ControlModifier)
         && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus
