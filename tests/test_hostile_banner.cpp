@@ -349,8 +349,8 @@ private Q_SLOTS:
             return QByteArray();
         };
         // A helper starts within a moment of the request, or not at all.
-        QTest::qWaitFor([&] { return !helper().isEmpty(); }, 3000);
-        QVERIFY2(helper().isEmpty(), helper().constData());
+        const bool started = QTest::qWaitFor([&] { return !helper().isEmpty(); }, 3000);
+        QVERIFY2(!started && helper().isEmpty(), helper().constData());
         QCOMPARE(stripState(window), Strip::Online);
     }
 
