@@ -26,14 +26,6 @@ using namespace Qt::StringLiterals;
 namespace Orvela {
 namespace {
 
-// The fixed control behind a widget that reacts to a click; nullptr for
-// every other widget. The clicks themselves are bound by the step window.
-const FixedControl *clickableOf(const QObject *object)
-{
-    const FixedControl *fixed = findFixedControl(object->objectName());
-    return fixed && fixed->click != ClickAction::None ? fixed : nullptr;
-}
-
 // Which control labels a picture slot, and which slot a control labels, by
 // their names; set by describeStepForScreenReaders.
 constexpr const char *labelledByProperty = "orvelaLabelledBy";
