@@ -2,6 +2,9 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDBusVariant>
 
 #include <unistd.h>
@@ -86,7 +89,19 @@ QDBusMessage Reader::call(const Node &node, const QString &interface, const QStr
 {
     QDBusMessage message = QDBusMessage::createMethodCall(node.bus, node.path.path(), interface, method);
     message.setArguments(arguments);
-    return m_bus->call(message, QDBus::BlockWithGui, 10000);
+    // Waits with events running, since the call may come back to this very
+    // process, and for at most 10 s by a timer of its own: a blocking call's
+    // own timeout was seen not to fire, leaving the test waiting for good.
+    const QDBusPendingCall pending = m_bus->asyncCall(message, 10000);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!pending.isFinished())
+        loop.exec();
+    if (!pending.isFinished())
+        return QDBusMessage::createError(QDBusError::Timeout, u"no answer in 10 s"_s);
+    return pending.reply();
 }
 
 QVariant Reader::property(const Node &node, const QString &interface, const QString &name)
