@@ -20,7 +20,7 @@ run_packages="cmake ninja-build build-essential pkg-config dpkg-dev \
     fonts-dejavu-core xdg-utils"
 test_packages="libxcb1-dev file debhelper \
     xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream lintian librsvg2-bin \
-    dbus-daemon dbus-bin at-spi2-core"
+    dbus-daemon dbus-bin at-spi2-core weston qt6-wayland"
 
 # Installs those of the packages named that are missing: as root directly, as
 # another user through sudo where sudo lets them; otherwise names them and

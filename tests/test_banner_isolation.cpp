@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(start.contains(u"QT_XCB_GL_INTEGRATION"_s));
         const QStringList names{u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
                                 u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"HOME"_s,
-                                u"QT_XCB_GL_INTEGRATION"_s, u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s};
+                                u"QT_XCB_GL_INTEGRATION"_s};
         for (const QString &name : names)
             if (start.contains(name))
                 m_startEnvironment.insert(name, start.value(name));
@@ -1013,8 +1013,7 @@ private Q_SLOTS:
         for (auto it = m_startEnvironment.cbegin(); it != m_startEnvironment.cend(); ++it)
             QCOMPARE(environment.value(it.key()), it.value());
         for (const QString &name : {u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"MESA_SHADER_CACHE_DISABLE"_s,
-                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"QT_XCB_GL_INTEGRATION"_s,
-                                    u"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"_s})
+                                    u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"QT_XCB_GL_INTEGRATION"_s})
             QCOMPARE(environment.contains(name), m_startEnvironment.contains(name));
     }
 

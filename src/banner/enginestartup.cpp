@@ -175,12 +175,13 @@ EngineStartup::EngineStartup()
     m_filesFolder = newOwnFolderPath();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineSwitches());
     // The engine asks the window system whether OpenGL may be used from its
-    // threads as it starts, which would load the OpenGL driver (on X through
-    // the GLX or EGL integration, on Wayland through EGL) only to be told
-    // what is never used: its views draw in software, as the windows do.
-    // Qt 6.4.2 reads them once, when OpenGL is first asked for.
+    // threads as it starts, which on X would load the OpenGL driver (through
+    // the GLX or EGL integration) only to be told what is never used: its
+    // views draw in software, as the windows do. Qt 6.4.2 reads it once, when
+    // OpenGL is first asked for. Wayland's EGL integration stays: there Qt
+    // 6.4.2 draws a window's title bar and frame only with it, and loads it
+    // with the first window anyway.
     qputenv("QT_XCB_GL_INTEGRATION", "none");
-    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     // The page's content reaches screen readers: the engine builds its
     // accessibility tree only while Qt's accessibility is active, that is
     // while a screen reader listens. Qt WebEngine 6.4.2 reads it once, as
