@@ -967,14 +967,19 @@ private Q_SLOTS:
             const qint64 zygote = processFields(left).value(1).toLongLong();
             QVERIFY(zygote > 1);
             // Watched from a thread of its own: the next renderer starts, and
-            // the one before it ends, within one turn of the event loop.
+            // the one before it ends, within one turn of the event loop. The
+            // zygote's children of before (an earlier renderer it has not
+            // reaped yet) are not the next one.
+            QFile children(u"/proc/%1/task/%1/children"_s.arg(zygote));
+            QVERIFY(children.open(QIODevice::ReadOnly));
+            const QList<QByteArray> before = children.readAll().split(' ');
+            children.close();
             std::atomic<qint64> next = 0;
             std::atomic<bool> leftRanOn = false;
             std::jthread watch([&](std::stop_token stop) {
-                QFile children(u"/proc/%1/task/%1/children"_s.arg(zygote));
                 while (!stop.stop_requested() && next == 0 && children.open(QIODevice::ReadOnly)) {
                     for (const QByteArray &word : children.readAll().split(' ')) {
-                        if (const qint64 pid = word.toLongLong(); pid > 0 && pid != left) {
+                        if (const qint64 pid = word.toLongLong(); pid > 0 && !before.contains(word)) {
                             leftRanOn = !endedOrEnding(left);
                             next = pid;
                             break;
