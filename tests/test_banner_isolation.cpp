@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -827,6 +829,39 @@ private Q_SLOTS:
         // Where the owner saw its hold end, it found nothing there.
         for (const QString &line : owner.lines())
             QVERIFY2(!line.contains(u" now: "_s) || line.endsWith(u" now: "_s), qPrintable(line));
+    }
+
+    // Text the user selects in the program's own message box stays the
+    // selection: only what the engine wrote for a page is taken out.
+    void ownSelectionKept()
+    {
+        ClipboardOwner owner;
+        QVERIFY(owner.start());
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
+        QString selected;
+        QString selection;
+        MessageCatcher catcher([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *label = box ? box->findChild<QLabel *>(u"qt_msgbox_label"_s) : nullptr;
+            if (!label)
+                return;
+            const int y = label->height() / 2;
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+            QTest::mouseMove(label, QPoint(label->width() / 2, y));
+            QTest::mouseMove(label, QPoint(label->width() - 1, y));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, y));
+            QTest::qWait(500);
+            selected = label->selectedText();
+            selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        });
+        click(control(window, ControlName::ileri));
+        QTRY_COMPARE_WITH_TIMEOUT(catcher.count, 1, engineTimeout);
+        QVERIFY(!selected.isEmpty());
+        QCOMPARE(selection, selected);
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), ClipboardOwner::clipboardText);
     }
 
     // No sound: the page is muted from its start, whatever it plays. (The
