@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -82,6 +84,48 @@ QByteArray framedPage(const QByteArray &extra, bool srcdoc = false)
                        " d.write(document.getElementById('content').value); d.close();")
            + " };</script>";
 }
+
+// The user's clipboard and selection, held by another program of theirs
+// (clipboard_owner) from start() until this ends: what this process
+// writes there would pass for the page's.
+class ClipboardOwner
+{
+public:
+    static constexpr QStringView clipboardText = u"kullanıcının metni";
+    static constexpr QStringView selectionText = u"kullanıcının seçimi";
+
+    ~ClipboardOwner()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    bool start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(qEnvironmentVariable("ORVELA_CLIPBOARD_OWNER", QStringLiteral(ORVELA_CLIPBOARD_OWNER)),
+                        {clipboardText.toString(), selectionText.toString()});
+        return QTest::qWaitFor([this] { return lines().contains(u"held"_s)
+                                               || m_process.state() == QProcess::NotRunning; },
+                               engineTimeout)
+               && lines().contains(u"held"_s);
+    }
+
+    // What it said so far, one line each.
+    QStringList lines()
+    {
+        m_said += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_said.split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QProcess m_process;
+    QString m_said;
+};
 
 // Every file and folder under dir, as paths relative to it.
 QStringList treeOf(const QString &dir)
@@ -671,42 +715,47 @@ private Q_SLOTS:
                                  engineTimeout);
     }
 
-    // The user's clipboard and selection stay as they were, whatever the
-    // page does on a click of the user or on its own.
+    // The user's clipboard and selection, held by another program, stay as
+    // they were, whatever the page does on a click of the user or on its
+    // own; where the page's handler runs before the guard (in a document it
+    // rewrote, before the guard is back), what the engine wrote for it is
+    // taken out at once: the user's text is gone then, but another program
+    // never finds the page's there.
     void noClipboard_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("click");
+        QTest::addColumn<bool>("clipboardKept");
         // The engine puts a selection made in a text field after a click on
         // the selection at once, before any script could undo it; there
-        // only the clipboard is held.
-        QTest::addColumn<bool>("selectionHeld");
+        // only the clipboard is kept.
+        QTest::addColumn<bool>("selectionKept");
         const QByteArray text = "<p id='p' style='font-size:40px'>reklam metni</p>";
         const QByteArray selectAndCopy =
             "function go() { getSelection().selectAllChildren(document.getElementById('p'));"
             " document.execCommand('copy'); report('done'); }";
         QTest::newRow("copy on a click")
-            << text + "<script>" + selectAndCopy + " addEventListener('click', go);</script>" << true << true;
+            << text + "<script>" + selectAndCopy + " addEventListener('click', go);</script>" << true << true << true;
         QTest::newRow("copy without a click")
-            << text + "<script>" + selectAndCopy + " onload = go;</script>" << false << true;
+            << text + "<script>" + selectAndCopy + " onload = go;</script>" << false << true << true;
         QTest::newRow("copy event with its own data, on a click")
             << text + "<script>addEventListener('copy', e => { e.clipboardData.setData('text/plain', 'reklam');"
                       " e.preventDefault(); }); addEventListener('click', () => {"
                       " document.execCommand('copy'); report('done'); });</script>"
-            << true << true;
+            << true << true << true;
         QTest::newRow("cut from a text field, on a click")
             << QByteArray("<textarea id='t'>reklam metni</textarea><script>addEventListener('click', () => {"
                           " const a = document.getElementById('t'); a.focus(); a.select();"
                           " document.execCommand('cut'); report('done'); });</script>")
-            << true << false;
+            << true << true << false;
         QTest::newRow("asynchronous clipboard, on a click")
             << QByteArray("<script>addEventListener('click', () => navigator.clipboard.writeText('reklam')"
                           ".then(() => report('done'), () => report('done')));</script>")
-            << true << true;
+            << true << true << true;
         QTest::newRow("selection by script")
             << text + "<script>onload = () => { getSelection().selectAllChildren(document.getElementById('p'));"
                       " setTimeout(() => report('done'), 300); };</script>"
-            << false << true;
+            << false << true << true;
         // Documents the page replaced or filled itself: the guard holds there too.
         const QByteArray writesClipboard =
             text + "<script>const own = e => { e.clipboardData.setData('text/plain', 'PAGE-WROTE-THE-CLIPBOARD');"
@@ -714,31 +763,44 @@ private Q_SLOTS:
                    " addEventListener('click', () => { getSelection().selectAllChildren(document.getElementById('p'));"
                    " document.execCommand('copy'); report('done'); });</script>";
         QTest::newRow("copy handler of a page that rewrote itself, on a click")
-            << rewrittenPage(writesClipboard) << true << true;
+            << rewrittenPage(writesClipboard) << true << true << true;
         QTest::newRow("capturing copy handler set between open and write, on a click")
             << rewrittenPage(writesClipboard,
                              "addEventListener('copy', e => { e.clipboardData.setData('text/plain',"
                              " 'PAGE-WROTE-THE-CLIPBOARD'); e.preventDefault(); }, true);")
-            << true << true;
+            << true << true << true;
+        // The page's handler runs first and stops the event: the guard never
+        // hears it.
+        const QByteArray stops = "addEventListener('copy', e => { e.clipboardData.setData('text/plain',"
+                                 " 'PAGE-WROTE-THE-CLIPBOARD'); e.preventDefault();"
+                                 " e.stopImmediatePropagation(); }, true);";
+        QTest::newRow("copy handler that stops the event right after document.open(), on a click")
+            << rewrittenPage(writesClipboard, stops) << true << false << false;
+        QTest::newRow("copy handler that stops the event after an implicit document.open(), on a click")
+            << QByteArray("<textarea id='rewrite' style='display:none'>" + colouredPage(writesClipboard)
+                          + "</textarea><script>onload = () => { const html = document.getElementById('rewrite')"
+                            ".value; document.write(''); " + stops + " document.write(html); document.close(); };"
+                            "</script>")
+            << true << false << false;
         QTest::newRow("copy handler of a frame filled by the page, on a click")
-            << framedPage(writesClipboard) << true << true;
+            << framedPage(writesClipboard) << true << true << true;
         QTest::newRow("copy handler of a srcdoc frame, on a click")
-            << framedPage(writesClipboard, true) << true << true;
+            << framedPage(writesClipboard, true) << true << true << true;
         QTest::newRow("selection of a text field by script")
             << QByteArray("<input id='a' value='reklam metni'><script>onload = () => {"
                           " const a = document.getElementById('a'); a.focus(); a.select();"
                           " setTimeout(() => report('done'), 300); };</script>")
-            << false << true;
+            << false << true << true;
     }
 
     void noClipboard()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, click);
-        QFETCH(bool, selectionHeld);
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        clipboard->setText(u"kullanıcının metni"_s, QClipboard::Clipboard);
-        clipboard->setText(u"kullanıcının seçimi"_s, QClipboard::Selection);
+        QFETCH(bool, clipboardKept);
+        QFETCH(bool, selectionKept);
+        ClipboardOwner owner;
+        QVERIFY(owner.start());
         m_server->route(bannerPath, BannerServer::Reply::page(colouredPage(body)));
         StepWindow *window = startKey();
         QVERIFY(window);
@@ -751,12 +813,55 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(reports().contains(u"done"_s), engineTimeout);
         }
+        // The user's text, or, where the page took the clipboard, nothing.
+        const auto check = [&](QClipboard::Mode mode, QStringView user, bool kept) {
+            const QString now = QGuiApplication::clipboard()->text(mode);
+            return kept ? now == user : now.isEmpty();
+        };
+        const auto text = [](QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode).toUtf8(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(check(QClipboard::Clipboard, ClipboardOwner::clipboardText, clipboardKept),
+                                  text(QClipboard::Clipboard).constData(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(check(QClipboard::Selection, ClipboardOwner::selectionText, selectionKept),
+                                  text(QClipboard::Selection).constData(), 5000);
         QTest::qWait(500);
-        QCOMPARE(clipboard->text(QClipboard::Clipboard), u"kullanıcının metni"_s);
-        if (selectionHeld)
-            QCOMPARE(clipboard->text(QClipboard::Selection), u"kullanıcının seçimi"_s);
-        else
-            qInfo("selection now: %s", qPrintable(clipboard->text(QClipboard::Selection)));
+        QVERIFY2(check(QClipboard::Clipboard, ClipboardOwner::clipboardText, clipboardKept), text(QClipboard::Clipboard).constData());
+        QVERIFY2(check(QClipboard::Selection, ClipboardOwner::selectionText, selectionKept), text(QClipboard::Selection).constData());
+        // Where the owner saw its hold end, it found nothing there.
+        for (const QString &line : owner.lines())
+            QVERIFY2(!line.contains(u" now: "_s) || line.endsWith(u" now: "_s), qPrintable(line));
+    }
+
+    // Text the user selects in the program's own message box stays the
+    // selection: only what the engine wrote for a page is taken out.
+    void ownSelectionKept()
+    {
+        ClipboardOwner owner;
+        QVERIFY(owner.start());
+        m_server->route(bannerPath, BannerServer::Reply::page(colouredPage()));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        QVERIFY(waitOnline(window));
+        QString selected;
+        QString selection;
+        MessageCatcher catcher([&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *label = box ? box->findChild<QLabel *>(u"qt_msgbox_label"_s) : nullptr;
+            if (!label)
+                return;
+            const int y = label->height() / 2;
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+            QTest::mouseMove(label, QPoint(label->width() / 2, y));
+            QTest::mouseMove(label, QPoint(label->width() - 1, y));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, y));
+            QTest::qWait(500);
+            selected = label->selectedText();
+            selection = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        });
+        click(control(window, ControlName::ileri));
+        QTRY_COMPARE_WITH_TIMEOUT(catcher.count, 1, engineTimeout);
+        QVERIFY(!selected.isEmpty());
+        QCOMPARE(selection, selected);
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), ClipboardOwner::clipboardText);
     }
 
     // No sound: the page is muted from its start, whatever it plays. (The

@@ -2,6 +2,7 @@
 
 #include "banner/engine/bannerpage.h"
 #include "banner/engine/engineworkarounds.h"
+#include "banner/engine/pageclipboard.h"
 #include "banner/engine/permissionrefusal.h"
 #include "banner/engine/popupblocker.h"
 #include "banner/engine/rendererhandle.h"
@@ -76,6 +77,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent, const QString &f
     // The engine starts with its first profile and reads its switches then.
     startEngineQuietly([this] { delete createProfile(this); });
     endBeforeEngineExitHandlers();
+    new PageClipboardEraser(this);
 }
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
