@@ -381,7 +381,11 @@ private Q_SLOTS:
         qint64 cpu = cpuBefore;
         QElapsedTimer clock;
         clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT((cpu = std::max(cpu, cpuMs(pid)), rendererProcesses() == 0), 90000);
+        const bool gone = QTest::qWaitFor([&] {
+            cpu = std::max(cpu, cpuMs(pid));
+            return rendererProcesses() == 0;
+        }, 60000);
+        QVERIFY2(gone, qPrintable(u"still at work after %1 ms of CPU"_s.arg(cpu - cpuBefore)));
         qInfo("ended after %lld ms and %lld ms of CPU", clock.elapsed(), cpu - cpuBefore);
         // The page hears of its renderer's end a moment later.
         QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
