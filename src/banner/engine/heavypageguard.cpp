@@ -144,8 +144,13 @@ void HeavyPageGuard::check()
     if (cpu < 0)
         return;
     const qint64 now = nowMs();
-    const qint64 bytes = m_networkThread ? std::max<qint64>(threadReadBytes(m_networkThread), 0) : 0;
-    m_samples.push_back({now, cpu, bytes});
+    // Counted from the first look at the thread on: what it read before
+    // was another page's.
+    if (const qint64 read = m_networkThread ? threadReadBytes(m_networkThread) : -1; read >= 0) {
+        m_bytes += m_lastRead >= 0 ? std::max<qint64>(read - m_lastRead, 0) : 0;
+        m_lastRead = read;
+    }
+    m_samples.push_back({now, cpu, m_bytes});
     while (now - m_samples.front().atMs > keptMs)
         m_samples.pop_front();
 

@@ -45,6 +45,10 @@ private:
     QTimer m_timer;
     qint64 m_pid = 0;
     int m_networkThread = 0;
+    // The network thread's count at the last look (-1: none yet), and what
+    // it read since the first.
+    qint64 m_lastRead = -1;
+    qint64 m_bytes = 0;
     // -1 while the page is shown; else when it was first seen hidden.
     qint64 m_hiddenSinceMs = -1;
     // The last ten minutes, oldest first.
