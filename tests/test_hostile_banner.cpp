@@ -5,6 +5,7 @@
 // put it. A stand-in xdg-open first on PATH records what the desktop was
 // asked.
 #include "testing/allocatingpages.h"
+#include "testing/heavypages.h"
 #include "support/bannerfixture.h"
 #include "testing/bannerserver.h"
 #include "testing/eventloopwatch.h"
@@ -29,6 +30,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace Orvela;
 using namespace KeyTesting;
@@ -61,6 +63,13 @@ double chargedMemoryMiB(qint64 pid)
         if (line.startsWith("RssAnon:") || line.startsWith("RssShmem:"))
             kib += line.mid(line.indexOf(':') + 1).simplified().split(' ').front().toLongLong();
     return kib / 1024.0;
+}
+
+// CPU time process pid has used, all its threads, in ms; 0 once it is gone.
+qint64 cpuMs(qint64 pid)
+{
+    const QList<QByteArray> fields = processFields(pid);
+    return fields.size() > 12 ? (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK) : 0;
 }
 
 // A page where the server would send the strip if it could leave; another colour.
@@ -309,6 +318,82 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
     }
 
+    // A page that works more than a banner needs is ended and its strip
+    // shows the offline picture, its frames of another host (run in its
+    // renderer) counted with it; behind the offline picture it is held to
+    // what a hidden page needs. 32 workers take most of a busy machine's
+    // cores, which a few would not: one core is not always there. A normal
+    // advert, and a timer behind the offline picture, are left alone.
+    void heavyPageEnded_data()
+    {
+        using namespace HeavyPages;
+        QTest::addColumn<QByteArray>("page"); // {ad}: the ad server's origin
+        QTest::addColumn<QByteArray>("ad");   // the page of its frame at {ad}/ad; {refused} refuses
+        QTest::addColumn<Strip>("strip");     // where the strip goes meanwhile
+        QTest::addColumn<bool>("ended");
+        const QByteArray hidden = failingFrame("{refused}");
+        const QByteArray none;
+        QTest::newRow("32 busy workers") << page(busyWorkers(32)) << none << Strip::Online << true;
+        QTest::newRow("32 busy workers in an ad frame on 127.0.0.2")
+            << page(adFrame("{ad}")) << page(busyWorkers(32)) << Strip::Online << true;
+        QTest::newRow("busy workers behind the offline picture")
+            << page(busyWorkers(2) + hidden) << none << Strip::Offline << true;
+        QTest::newRow("busy workers in an ad frame behind the offline picture")
+            << page(adFrame("{ad}")) << page(busyWorkers(2) + hidden) << Strip::Offline << true;
+        QTest::newRow("fetching without end") << page(fetchWithoutEnd()) << none << Strip::Online << true;
+        QTest::newRow("fetching without end in an ad frame")
+            << page(adFrame("{ad}")) << page(fetchWithoutEnd()) << Strip::Online << true;
+        QTest::newRow("an animated advert") << normalAdvert("{ad}") << none << Strip::Online << false;
+        QTest::newRow("a timer behind the offline picture")
+            << page("setInterval(() => fetch('/report?tick'), 1000);" + hidden) << none << Strip::Offline
+            << false;
+    }
+
+    void heavyPageEnded()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, ad);
+        QFETCH(Strip, strip);
+        QFETCH(bool, ended);
+        BannerServer adServer(QHostAddress(u"127.0.0.2"_s));
+        HeavyPages::serve(*m_server);
+        HeavyPages::serve(adServer);
+        const QByteArray refused = BannerServer::refusingUrl("/").toEncoded();
+        m_server->route(bannerPath, BannerServer::Reply::page(page.replace("{ad}", adServer.origin())
+                                                                  .replace("{refused}", refused)));
+        adServer.route("/ad", BannerServer::Reply::page(ad.replace("{refused}", refused)));
+        StepWindow *window = startKey();
+        QVERIFY(window);
+        const BannerServer &working = ad.isEmpty() ? *m_server : adServer;
+        QTRY_VERIFY_WITH_TIMEOUT(working.requestCount("/report") > 0, engineTimeout);
+        const qint64 pid = pageOf(window)->property("renderProcessPid").toLongLong();
+        QVERIFY(pid > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), strip, engineTimeout);
+        if (!ended) {
+            // Past the hidden page's window, and long for a busy page.
+            watchLoop(window, 8000, strip);
+            QCOMPARE(rendererProcesses(), 1);
+            return;
+        }
+        // Behind the offline picture, ended after a second or two of CPU on
+        // any machine; the bound of a shown page takes 15.
+        const qint64 cpuBefore = cpuMs(pid);
+        qint64 cpu = cpuBefore;
+        QElapsedTimer clock;
+        clock.start();
+        const bool gone = QTest::qWaitFor([&] {
+            cpu = std::max(cpu, cpuMs(pid));
+            return rendererProcesses() == 0;
+        }, 60000);
+        QVERIFY2(gone, qPrintable(u"still at work after %1 ms of CPU"_s.arg(cpu - cpuBefore)));
+        qInfo("ended after %lld ms and %lld ms of CPU", clock.elapsed(), cpu - cpuBefore);
+        // The page hears of its renderer's end a moment later.
+        QTRY_COMPARE_WITH_TIMEOUT(stripState(window), Strip::Offline, engineTimeout);
+        QVERIFY(stripOnScreen(window, Strip::Offline));
+        if (strip == Strip::Offline)
+            QVERIFY2(cpu - cpuBefore < 5000, qPrintable(u"%1 ms of CPU behind the offline picture"_s.arg(cpu - cpuBefore)));
+    }
+
     // Whatever device a page asks for, the engine starts no helper process
     // for it: the only processes of the engine besides its renderers are
     // its zygotes. Asked from a frame the page fills, where the page's
@@ -402,7 +487,7 @@ private Q_SLOTS:
 
         // The server itself.
         QTest::newRow("slow drip") << u"drip"_s << colouredPage() << bannerPath << 1 << Strip::Loading;
-        QTest::newRow("20 MB page") << u"large"_s << QByteArray() << bannerPath << 1 << Strip::Online;
+        QTest::newRow("20 MB page") << u"large"_s << QByteArray() << bannerPath << 1 << Strip::Offline;
         QTest::newRow("redirect to itself")
             << u"redirect"_s << bannerPath << bannerPath << 2 << Strip::Offline;
         QTest::newRow("redirects back and forth")

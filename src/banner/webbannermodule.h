@@ -17,6 +17,30 @@ namespace Orvela {
 // and its strip goes offline.
 inline constexpr int rendererMemoryMiB = 768;
 
+// The most work one banner's page may do over any window of time, as a
+// browser bounds a heavy ad: the CPU of its renderer, every thread of it
+// (scripts, workers, layout, drawing), and the bytes it receives over the
+// network. A page past a bound is ended and its strip goes offline.
+struct PageWorkBound {
+    int windowMs;
+    int cpuMs;
+    qint64 networkBytes;
+};
+// While the strip shows the page: half a core over half a minute, and 40 %
+// of one over ten minutes, above twice what an animated advert drawn in
+// software takes (17 %); no bound in all, for a strip looked at for an
+// hour. 4 MB at once and 8 MB over ten minutes: an advert rotated every
+// 30 s fetches a tenth of that.
+inline constexpr PageWorkBound shownPageBounds[] = {
+    {30'000, 15'000, 4LL << 20},
+    {600'000, 240'000, 8LL << 20},
+};
+// Behind the offline picture a page needs next to nothing: its timers and
+// a frame's later load.
+inline constexpr PageWorkBound hiddenPageBounds[] = {
+    {5'000, 1'000, 1LL << 20},
+};
+
 // What the banner strip hears from the engine's web view.
 struct WebBannerEvents {
     std::function<void()> documentComplete; // the page or a frame in it

@@ -2,6 +2,7 @@
 
 #include "banner/engine/bannerpage.h"
 #include "banner/engine/engineworkarounds.h"
+#include "banner/engine/heavypageguard.h"
 #include "banner/engine/pageclipboard.h"
 #include "banner/engine/permissionrefusal.h"
 #include "banner/engine/popupblocker.h"
@@ -115,6 +116,7 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     profile->setParent(view);
     page->watchUserInput(view);
     new RendererMemoryGuard(page);
+    new HeavyPageGuard(page, view);
     new PermissionRefusal(page);
     new PopupBlocker(view);
     view->setPage(page);
