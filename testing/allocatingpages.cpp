@@ -67,7 +67,7 @@ const QList<Kind> &kinds()
          false, false, true},
         {"session storage", "const v = 'x'.repeat(1 << 20); let n = 0; setInterval(() => {"
                             " try { sessionStorage.setItem('k' + n, v + n++); } catch (e) {} }, 0);",
-         false, false, true},
+         false, false, true, true},
     };
     return table;
 }

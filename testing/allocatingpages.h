@@ -20,6 +20,9 @@ struct Kind {
     // Whether the engine keeps what it takes in the program's own process
     // (the page's storage) rather than in the page's renderer.
     bool inProgram = false;
+    // Whether the engine holds it to a quota of its own, far under the
+    // program's bound (programMemoryMiB): its page is never ended for it.
+    bool heldByEngine = false;
 };
 
 // Script heap, array buffers, canvases, pictures, the document's nodes,

@@ -4,6 +4,7 @@
 #include "banner/engine/engineworkarounds.h"
 #include "banner/engine/permissionrefusal.h"
 #include "banner/engine/popupblocker.h"
+#include "banner/engine/programmemoryguard.h"
 #include "banner/engine/rendererhandle.h"
 #include "banner/engine/renderermemoryguard.h"
 
@@ -76,6 +77,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent, const QString &f
     // The engine starts with its first profile and reads its switches then.
     startEngineQuietly([this] { delete createProfile(this); });
     endBeforeEngineExitHandlers();
+    m_programMemory = new ProgramMemoryGuard(this);
 }
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
@@ -113,6 +115,7 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     profile->setParent(view);
     page->watchUserInput(view);
     new RendererMemoryGuard(page);
+    m_programMemory->watch(page);
     new PermissionRefusal(page);
     new PopupBlocker(view);
     view->setPage(page);
