@@ -257,7 +257,8 @@ private Q_SLOTS:
     // Whatever kind of memory a page takes without end, in its renderer or
     // in the program's own process (the storage the engine keeps there),
     // its renderer ends and the strip goes offline, the program's memory
-    // held to its bound; the next window's banner works. Watchdogs of the
+    // held to its bound; the next window's banner works, and the program's
+    // memory comes back. Watchdogs of the
     // test end the renderer at 2 GiB, and once the program has taken on
     // 256 MiB more than its bound (the machine has other work), which
     // fails the row.
@@ -320,6 +321,8 @@ private Q_SLOTS:
         chooseOption(window, 1);
         QVERIFY(clickUntil(window, ControlName::ileri, u"f1ab"_s) >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(stripState(onlyWindow()), Strip::Online, engineTimeout);
+        // What the page stored is given back once its profile has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(chargedMemoryMiB(::getpid()) < programBefore + 64, engineTimeout);
     }
 
     // Whatever device a page asks for, the engine starts no helper process
