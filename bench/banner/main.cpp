@@ -7,8 +7,9 @@
 // none). With a pause, each window is left alone that long before its click.
 //   bench_banner [runs=7] [steps=20] [long-steps=100] [before-child|-] [pause-ms=0]
 // With "memory": one run for each kind of memory a page can take without
-// end, with the engine module of this build or of the folder given.
-//   bench_banner memory [seconds=20] [module folder]
+// end, with the engine module of this build or of the folder given ("-":
+// this build's), and alternately with an earlier build's module folder.
+//   bench_banner memory [seconds=20] [module folder|-] [earlier module folder]
 #include "banner/webbannermodule.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,16 @@ Run runChild(const QString &program, const QStringList &args, int quietCount)
     return run;
 }
 
+int memoryLegend()
+{
+    std::printf("MiB: renderer: the largest RssAnon + RssShmem of one engine process; all: VmRSS of the\n"
+                "program and every process below it; program: its own VmRSS, the largest; after: its VmRSS\n"
+                "3 s after the next window's page is shown. offline_ms: from the page shown to the strip\n"
+                "offline; after_bound: from the renderer first seen past %d MiB; -1: never\n",
+                Orvela::rendererMemoryMiB);
+    return 0;
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -129,30 +140,32 @@ double median(QList<double> values)
 
 } // namespace
 
-// The largest memory under each kind of allocation, one fresh run each.
-int memoryRuns(int seconds, const QString &moduleDir)
+// The largest memory under each kind of allocation, one fresh run each,
+// with the module in moduleDir and, where given, alternately with the one
+// in beforeDir.
+int memoryRuns(int seconds, const QString &moduleDir, const QString &beforeDir)
 {
     const int quiet = engineProcessCount();
-    std::printf("%-30s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "renderer", "all", "program",
-                "renderers", "offline_ms", "after_bound", "watchdog");
+    std::printf("%-30s %6s %9s %9s %9s %9s %9s %11s %11s %8s\n", "kind", "build", "renderer", "all", "program",
+                "after", "renderers", "offline_ms", "after_bound", "watchdog");
+    QList<std::pair<const char *, QString>> builds{{"this", moduleDir}};
+    if (!beforeDir.isEmpty())
+        builds.append({"before", beforeDir});
     for (int kind = -1;; ++kind) {
-        const Run run = runChild(QStringLiteral(BENCH_MEMORY),
-                                 {kind < 0 ? u"none"_s : QString::number(kind), QString::number(seconds), moduleDir},
-                                 quiet);
-        if (run.exitCode == 5)
-            break;
-        auto f = [&](const char *key) { return run.figures.value(key, -2); };
-        std::printf("%-30s %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n",
-                    kind < 0 ? "none" : run.name.constData(), f("peak_renderer_mib"),
-                    f("peak_all_processes_mib"), f("peak_program_mib"), f("renderers"),
-                    f("offline_after_shown_ms"), f("offline_after_bound_ms"), f("watchdog"));
-        std::fflush(stdout);
+        for (const auto &[build, dir] : builds) {
+            const Run run = runChild(QStringLiteral(BENCH_MEMORY),
+                                     {kind < 0 ? u"none"_s : QString::number(kind), QString::number(seconds), dir},
+                                     quiet);
+            if (run.exitCode == 5)
+                return memoryLegend();
+            auto f = [&](const char *key) { return run.figures.value(key, -2); };
+            std::printf("%-30s %6s %9.0f %9.0f %9.0f %9.0f %9.0f %11.0f %11.0f %8.0f\n",
+                        kind < 0 ? "none" : run.name.constData(), build, f("peak_renderer_mib"),
+                        f("peak_all_processes_mib"), f("peak_program_mib"), f("program_after_step_mib"),
+                        f("renderers"), f("offline_after_shown_ms"), f("offline_after_bound_ms"), f("watchdog"));
+            std::fflush(stdout);
+        }
     }
-    std::printf("MiB: renderer: the largest RssAnon + RssShmem of one engine process; all: VmRSS of the\n"
-                "program and every process below it; program: its own VmRSS. offline_ms: from the page\n"
-                "shown to the strip offline; after_bound: from the renderer first seen past %d MiB; -1: never\n",
-                Orvela::rendererMemoryMiB);
-    return 0;
 }
 
 int main(int argc, char *argv[])
@@ -160,7 +173,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "memory")
         return memoryRuns(argc > 2 ? QByteArray(argv[2]).toInt() : 20,
-                          argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(BENCH_MODULE_DIR));
+                          argc > 3 && QByteArray(argv[3]) != "-" ? QString::fromLocal8Bit(argv[3])
+                                                                 : QStringLiteral(BENCH_MODULE_DIR),
+                          argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
     const QString steps = QString::fromLatin1(argc > 2 ? argv[2] : "20");
     const QString longSteps = QString::fromLatin1(argc > 3 ? argv[3] : "100");

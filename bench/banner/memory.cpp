@@ -5,7 +5,9 @@
 // the strip went offline, and how long after the largest renderer first
 // passed the engine's bound that was. A watchdog in the same thread ends
 // every engine process once all of them together pass 3 GiB, so that a run
-// without a working bound cannot take the machine.
+// without a working bound cannot take the machine. Then one step change to a
+// page that allocates nothing, and the program's memory once it is shown:
+// the first window's view and its profile are gone then.
 //   bench_banner_memory <kind> <seconds> <module folder>
 // kind: "none" (a page that allocates nothing) or the index of a kind of
 // AllocatingPages::kinds(); prints its name first.
@@ -86,6 +88,7 @@ Sample sample()
         memory.insert(pid, memoryOf(status));
     }
     const qint64 self = getpid();
+    static const QString selfExe = QFile::symLinkTarget(u"/proc/self/exe"_s);
     Sample s;
     s.own = memory.value(self).resident;
     s.tree = s.own;
@@ -94,6 +97,10 @@ Sample sample()
         for (int depth = 0; p > 1 && p != self && depth < 64; ++depth)
             p = parentOf.value(p, 0);
         if (p != self || it.key() == self)
+            continue;
+        // The program's own forks (the watcher of stopped renderers) share
+        // its pages until they write: counted once, in the program.
+        if (QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(it.key())) == selfExe)
             continue;
         s.tree += memory.value(it.key()).resident;
         s.renderer = std::max(s.renderer, memory.value(it.key()).charged);
@@ -113,6 +120,31 @@ void print(const char *key, double value)
 {
     std::printf("%s %.1f\n", key, value);
     std::fflush(stdout);
+}
+
+// With a page that allocates nothing at path, one step change from the
+// first window to the next, whose page is shown: the first window's view
+// and its profile are released then. The program's VmRSS 3 s later, KiB.
+qint64 stepToQuietPage(BannerServer &server, const QByteArray &path)
+{
+    server.route(path, BannerServer::Reply::page(AllocatingPages::page(QByteArray())));
+    StepWindow *first = KeyTesting::onlyWindow();
+    if (!first)
+        return 0;
+    KeyTesting::chooseOption(first, 1);
+    KeyTesting::click(KeyTesting::control(first, ControlName::ileri));
+    QElapsedTimer clock;
+    clock.start();
+    const auto shown = [&] {
+        StepWindow *w = KeyTesting::onlyWindow();
+        return w && w != first && BannerTesting::stripState(w) == BannerTesting::Strip::Online;
+    };
+    while (clock.elapsed() < 30000 && !shown())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    clock.restart();
+    while (clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return shown() ? sample().own : 0;
 }
 
 } // namespace
@@ -161,20 +193,23 @@ int main(int argc, char *argv[])
         const AllocatingPages::Kind &k = AllocatingPages::kinds().at(kind.toInt());
         std::printf("name %s\n", QByteArray(k.name).replace(' ', '-').constData());
         if (k.inAdFrame) {
-            adServer.route("/ad", BannerServer::Reply::page(AllocatingPages::page(k.script)));
+            adServer.route("/ad", BannerServer::Reply::page(AllocatingPages::pageOf(k)));
             server.route(path, BannerServer::Reply::page(
                 "<!DOCTYPE html><html><body style='margin:0;background:#1490dc'><iframe src='"
                 + adServer.origin() + "/ad' style='border:0;width:472px;height:64px'></iframe></body></html>"));
         } else {
-            server.route(path, BannerServer::Reply::page(AllocatingPages::page(k.script)));
+            server.route(path, BannerServer::Reply::page(AllocatingPages::pageOf(k)));
         }
+        BannerServer::Reply worker = BannerServer::Reply::page(AllocatingPages::workerScript(k));
+        worker.contentType = "text/javascript";
+        server.route(AllocatingPages::workerPath, worker);
     }
     server.route("/report", BannerServer::Reply::page("ok"));
     BannerServer::Reply picture = BannerServer::Reply::page(AllocatingPages::bigPicture());
     picture.contentType = "image/png";
     server.route("/big.png", picture);
 
-    qint64 shownAt = 0, offlineAt = 0;
+    qint64 shownAt = 0, offlineAt = 0, ownAfterStep = 0;
     int renderersAtPeak = 0;
     {
         WebBannerEngine engine(QStringList{moduleDir});
@@ -196,6 +231,8 @@ int main(int argc, char *argv[])
             if (!offlineAt && strip() == BannerTesting::Strip::Offline)
                 offlineAt = nowMs();
         }
+        if (shownAt)
+            ownAfterStep = stepToQuietPage(server, path);
     }
     KeyTesting::settle();
     stop = true;
@@ -206,6 +243,7 @@ int main(int argc, char *argv[])
     print("peak_renderer_mib", peakRenderer / 1024.0);
     print("peak_all_processes_mib", peakTree / 1024.0);
     print("peak_program_mib", peakOwn / 1024.0);
+    print("program_after_step_mib", ownAfterStep / 1024.0);
     print("renderers", renderersAtPeak);
     print("offline_after_shown_ms", offlineAt ? double(offlineAt - shownAt) : -1);
     print("offline_after_bound_ms", offlineAt && crossedAt ? double(offlineAt - crossedAt) : -1);

@@ -40,6 +40,12 @@ inline constexpr PageWorkBound shownPageBounds[] = {
 inline constexpr PageWorkBound hiddenPageBounds[] = {
     {5'000, 1'000, 1LL << 20},
 };
+// The most memory the program's own process may take on for a banner's page
+// (over the lowest it has been): what the engine keeps there for the page's
+// storage. A banner stores next to nothing (a cookie, a few values); a page
+// loading grows the program by a few megabytes. Past it the page's renderer
+// is ended and its strip goes offline.
+inline constexpr int programMemoryMiB = 128;
 
 // What the banner strip hears from the engine's web view.
 struct WebBannerEvents {

@@ -6,6 +6,7 @@
 #include "banner/engine/pageclipboard.h"
 #include "banner/engine/permissionrefusal.h"
 #include "banner/engine/popupblocker.h"
+#include "banner/engine/programmemoryguard.h"
 #include "banner/engine/rendererhandle.h"
 #include "banner/engine/renderermemoryguard.h"
 
@@ -79,6 +80,7 @@ WebBannerSessionObject::WebBannerSessionObject(QObject *parent, const QString &f
     startEngineQuietly([this] { delete createProfile(this); });
     endBeforeEngineExitHandlers();
     new PageClipboardEraser(this);
+    m_programMemory = new ProgramMemoryGuard(this);
 }
 
 QWebEngineProfile *WebBannerSessionObject::createProfile(QObject *parent)
@@ -117,6 +119,7 @@ QWidget *WebBannerSessionObject::createView(QWidget *parent, WebBannerEvents eve
     page->watchUserInput(view);
     new RendererMemoryGuard(page);
     new HeavyPageGuard(page, view);
+    m_programMemory->watch(page);
     new PermissionRefusal(page);
     new PopupBlocker(view);
     view->setPage(page);

@@ -11,6 +11,8 @@ class QWebEngineProfile;
 
 namespace Orvela {
 
+class ProgramMemoryGuard;
+
 // Lets the banner's requests through only to http, https and data addresses.
 class WebOnlyInterceptor : public QWebEngineUrlRequestInterceptor
 {
@@ -42,6 +44,8 @@ private:
     // The private folder for what the engine cannot help writing; removed
     // with the session, when the program ends.
     PrivateFolder m_files;
+    // The program's memory, against what the page of the newest view stores.
+    ProgramMemoryGuard *m_programMemory = nullptr;
 };
 
 } // namespace Orvela
