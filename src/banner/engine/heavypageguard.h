@@ -55,13 +55,4 @@ private:
     std::deque<Sample> m_samples;
 };
 
-// CPU time process pid has used, all its threads, in ms; -1 when it cannot
-// be read.
-qint64 processCpuMs(qint64 pid);
-// Bytes thread tid of this process has read (rchar); -1 when it cannot be
-// read.
-qint64 threadReadBytes(int tid);
-// The thread of this process that runs the engine's network service, or 0.
-int networkServiceThread();
-
 } // namespace Orvela

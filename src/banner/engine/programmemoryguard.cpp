@@ -1,7 +1,7 @@
 #include "banner/engine/programmemoryguard.h"
 
 #include "banner/engine/rendererhandle.h"
-#include "banner/engine/renderermemoryguard.h"
+#include "banner/engine/processreadings.h"
 #include "banner/webbannermodule.h"
 
 #include <QWebEnginePage>

@@ -25,9 +25,4 @@ private:
     QTimer m_timer;
 };
 
-// Resident memory of process pid that is its own or shared with other
-// processes (RssAnon and RssShmem: not the files it maps), in KiB; 0 when
-// it cannot be read.
-qint64 chargedMemoryKiB(qint64 pid);
-
 } // namespace Orvela
